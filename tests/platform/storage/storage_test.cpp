@@ -1,0 +1,74 @@
+#include "platform/runtime/literals.h"
+#include "platform/storage/files.h"
+#include "platform/storage/folders.h"
+#include "platform/storage/keychain.h"
+#include "platform/storage/property_list.h"
+#include "platform/storage/strings_table.h"
+#include "platform/storage/user_defaults.h"
+#include "support/files.h"
+
+#include <gtest/gtest.h>
+
+namespace kestova {
+namespace {
+
+TEST(Files, ANameFromOutsideStaysInsideItsFolder) {
+    EXPECT_EQ(pathInside("/theme", "icons/../a..b.png"), u"/theme/a..b.png"_s);
+    EXPECT_EQ(pathInside("/theme", "/etc/passwd"), u"/theme/etc/passwd"_s);
+    for (const QString& name : {u".."_s, u"a/../../theme2/b"_s, u"/../b"_s, u""_s, u"a\0b"_s}) {
+        EXPECT_FALSE(pathInside("/theme", name)) << name;
+    }
+}
+
+TEST(Keychain, IsPrivateAndSetsACorruptFileAside) {
+    const QString path = test::writeFile(joinPath(libraryFolder(), "keychain.json"), "{\"torn");
+    EXPECT_FALSE(Keychain::password("a", "b/c"));
+
+    ASSERT_TRUE(Keychain::setPassword("a", "b/c", "secret"));
+    EXPECT_EQ(Keychain::password("a", "b/c"), u"secret"_s);
+    EXPECT_FALSE(Keychain::password("a/b", "c"));
+    EXPECT_EQ(readFile(path + ".corrupt"), "{\"torn"_ba);
+    EXPECT_FALSE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther));
+}
+
+TEST(UserDefaults, KeepsJsonTypesAboveRegisteredDefaults) {
+    const QVariant value = QVariantMap{{"list", QVariantList{1, "1", true}}};
+    UserDefaults::registerDefault("a/b", "fallback");
+
+    ASSERT_TRUE(UserDefaults::setValue("a/b", value));
+    EXPECT_FALSE(UserDefaults::setValue("a/b", QRect()));
+    EXPECT_EQ(UserDefaults::value("a/b"), value);
+
+    ASSERT_TRUE(UserDefaults::remove("a/b"));
+    EXPECT_EQ(UserDefaults::value("a/b"), QVariant("fallback"));
+}
+
+TEST(PropertyList, ReadsNestedValuesAndRefusesDamage) {
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
+        <key>on</key><true/><key>count</key><integer>3</integer>
+        <key>list</key><array><dict><key>name</key><string>é</string></dict></array>
+        </dict></plist>)";
+    const QString path = joinPath(cachesFolder(), "Config.plist");
+    EXPECT_FALSE(readPropertyList(path));
+
+    const QVariantMap expected{
+        {"on", true}, {"count", 3}, {"list", QVariantList{QVariantMap{{"name", "é"}}}}};
+    EXPECT_EQ(readPropertyList(test::writeFile(path, xml)), expected);
+    for (const QByteArray& damaged : {xml.first(130), "bplist00junk"_ba, ""_ba}) {
+        EXPECT_FALSE(readPropertyList(test::writeFile(path, damaged)));
+    }
+}
+
+TEST(StringsTable, GivesTheKeyForWhatItCannotRead) {
+    test::writeFile(joinPath(cachesFolder(), "en.strings"), R"(/* "hidden" = "no"; */
+        "kit:title" = "Say \"hi\"\n\U00e9 // kept"; // a remark
+        "torn" = "never closed)");
+
+    EXPECT_EQ(localizedString(cachesFolder(), "en", "kit:title"), "Say \"hi\"\né // kept");
+    EXPECT_EQ(localizedString(cachesFolder(), "en", "hidden"), "hidden");
+    EXPECT_EQ(localizedString(cachesFolder(), "en", "torn"), "torn");
+    EXPECT_EQ(localizedString(cachesFolder(), "fr", "kit:title"), "kit:title");
+}
+
+} // namespace
+} // namespace kestova
