@@ -27,7 +27,10 @@ qint64 physicalMemoryBytes() {
 }
 
 QStringList preferredLanguages() {
-    QStringList languages = QLocale().uiLanguages();
+    // Qt may put the bare language before the tag that names the region.
+    QStringList languages{QLocale().name().replace(u'_', u'-')};
+    languages.append(QLocale().uiLanguages());
+    languages.removeDuplicates();
     languages.removeAll("C"_L1);
     return languages.isEmpty() ? QStringList{u"en"_s} : languages;
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/runtime/work.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace kestova {
+
+/// Small stateless operations, safe on any thread. A failure gives a neutral result.
+class NVXUtils {
+public:
+    NVXUtils() = delete;
+
+    /// Runs `block` on the main thread and waits for it; see runOnMain.
+    static void NVXMainThread(const Work& block);
+
+    /// In lower-case hexadecimal.
+    static QString MD5WithData(const QByteArray& data);
+
+    /// Any JSON value, not only a dictionary.
+    static std::optional<QVariant> dictionaryWithJsonString(const std::optional<QString>& json);
+    /// Empty unless `object` is a dictionary or a list that JSON can carry.
+    static QString convertToJSONString(const QVariant& object);
+
+    /// `key` has the form "bundle:name". It is looked up whole; without the bundle, "name" stands.
+    static QString localizedStringForKey(const QString& key);
+    static QString localizedStringForKey(const QString& key, const QString& inBundle);
+    static QString currentLanguage();
+
+    /// In bytes, of the file system that holds "/var".
+    static qint64 getTotalDiskSize();
+    static qint64 getAvailableDiskSize();
+
+    static QString deviceVersion();
+    static QString osVersion();
+    /// The host's identifier, not its display name.
+    static QString appName();
+    static QString appVersion();
+
+    /// "AARRGGBB" or "RRGGBB", after an optional "0x" or "#"; anything else is transparent.
+    static QColor colorFromString(const QString& text);
+
+    /// Null when there is no such image in that folder.
+    static QImage imageFromName(const QString& name, const QString& bundlePath);
+};
+
+} // namespace kestova
