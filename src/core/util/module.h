@@ -30,4 +30,6 @@ struct ModuleCarrierClass {
     std::function<std::vector<KSVModule>()> getModules;
 };
 
+inline constexpr QLatin1StringView kFaceServiceClassName{"LynraServiceInstance"};
+
 } // namespace kestova
