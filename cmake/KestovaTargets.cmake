@@ -33,6 +33,13 @@ function(kestova_add_module name)
     endif()
 endfunction()
 
+# kestova_vectorise(<target>)
+#
+# For targets whose plain loops over pixels count on the vectoriser, which -O2 hardly uses.
+function(kestova_vectorise target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
+endfunction()
+
 # Programs in bin/ find the resource bundles where an installation has them.
 file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/share")
 file(CREATE_LINK "${PROJECT_SOURCE_DIR}/resources" "${PROJECT_BINARY_DIR}/share/kestova" SYMBOLIC)
