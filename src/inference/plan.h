@@ -1,0 +1,45 @@
+#pragma once
+
+#include "inference/graph.h"
+#include "inference/layout.h"
+#include "inference/subgraph_builder.h"
+
+#include <mat.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kestova::inference {
+
+/// A net made ready for one shape of input: XNNPACK's runtime and the buffers at its edges.
+class Plan {
+public:
+    /// `outputs` are blobs that the graph writes. Nothing when the input does not suit the layers.
+    static std::optional<Plan> make(const Graph& graph, const Shape& input,
+                                    const std::set<int>& outputs, pthreadpool_t threads);
+
+    const Shape& inputShape() const { return inputShape_; }
+
+    /// The outputs by blob; empty on failure. `input` has the plan's shape.
+    std::map<int, ncnn::Mat> run(const ncnn::Mat& input);
+
+private:
+    struct Output {
+        int blob = 0;
+        Shape shape;
+        std::size_t buffer = 0;
+    };
+
+    Plan() = default;
+    bool bindBuffers();
+
+    Shape inputShape_;
+    /// By external id. The first is the input.
+    std::vector<std::vector<float>> buffers_;
+    std::vector<Output> outputs_;
+    Runtime runtime_;
+};
+
+} // namespace kestova::inference

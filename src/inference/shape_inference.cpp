@@ -1,0 +1,99 @@
+#include "inference/shape_inference.h"
+
+namespace kestova::inference {
+namespace {
+
+/// Bounds the values of all blobs together with the kernels' tables, one entry per window position.
+constexpr double kMaxRunValues = 1 << 26;
+
+std::size_t toSize(int value) {
+    return static_cast<std::size_t>(value);
+}
+
+/// How many windows fit along one side; 0 when none does.
+std::size_t windowCount(std::size_t side, int kernel, const Window& window, bool roundsUp) {
+    const std::size_t padded = side + 2 * toSize(window.padding);
+    const std::size_t reach = toSize((kernel - 1) * window.dilation + 1);
+    const std::size_t stride = toSize(window.stride);
+    if (padded < reach)
+        return 0;
+    const std::size_t steps = (padded - reach + (roundsUp ? stride - 1 : 0)) / stride;
+    return steps * stride < padded ? steps + 1 : 0;
+}
+
+std::optional<Shape> slide(const Shape& input, const Window& window, std::size_t channels,
+                           bool roundsUp) {
+    const Shape output{windowCount(input.height, window.height, window, roundsUp),
+                       windowCount(input.width, window.width, window, roundsUp), channels,
+                       input.flat};
+    const bool isPointwise = input.area() == 1 && output.area() == 1;
+    if (output.area() == 0 || (input.flat && !isPointwise))
+        return std::nullopt;
+    return output;
+}
+
+std::optional<Shape> convolutionShape(const Layer& layer, const Shape& input) {
+    const std::size_t outputs = toSize(layer.outputChannels);
+    const std::size_t kernelArea = toSize(layer.window.width * layer.window.height);
+    if (toSize(layer.weightCount) / outputs / kernelArea * toSize(layer.groups) != input.channels)
+        return std::nullopt;
+    return slide(input, layer.window, outputs, false);
+}
+
+std::optional<Shape> shapeIf(bool suits, const Shape& shape) {
+    return suits ? std::optional(shape) : std::nullopt;
+}
+
+std::optional<Shape> outputShape(const Layer& layer, const Shape& input, const Shape& lastInput) {
+    const std::size_t weights = toSize(layer.weightCount);
+    const std::size_t outputs = toSize(layer.outputChannels);
+    switch (layer.type) {
+    case LayerType::Convolution:
+    case LayerType::ConvolutionDepthWise:
+        return convolutionShape(layer, input);
+    case LayerType::InnerProduct:
+        return shapeIf(weights / outputs == input.size(), Shape::vector(outputs));
+    case LayerType::Pooling:
+        if (layer.pooling.global)
+            return shapeIf(!input.flat, Shape::vector(input.channels));
+        return slide(input, layer.window, input.channels, layer.pooling.roundsUp);
+    case LayerType::PReLU:
+        return shapeIf(weights == 1 || weights == (input.flat ? input.size() : input.channels),
+                       input);
+    case LayerType::BinaryOp:
+        return shapeIf(input == lastInput, input);
+    case LayerType::Flatten:
+        return Shape{input.height, input.width, input.channels, true};
+    default:
+        return input;
+    }
+}
+
+double runValues(const Layer& layer, const Shape& output) {
+    const double perPosition =
+        static_cast<double>(output.channels) + layer.window.width * layer.window.height;
+    return layer.isAlias() ? 0 : static_cast<double>(output.area()) * perPosition;
+}
+
+} // namespace
+
+std::optional<std::vector<Shape>> inferShapes(const Graph& graph, const Shape& input) {
+    std::vector<Shape> shapes(graph.blobCount);
+    double values = 0;
+    for (const Layer& layer : graph.layers) {
+        const std::optional<Shape> output =
+            layer.inputs.empty() ? input
+                                 : outputShape(layer, shapes[toSize(layer.inputs.front())],
+                                               shapes[toSize(layer.inputs.back())]);
+        if (!output)
+            return std::nullopt;
+        values += runValues(layer, *output);
+        if (values > kMaxRunValues)
+            return std::nullopt;
+        for (const int blob : layer.outputs)
+            shapes[toSize(blob)] = *output;
+    }
+    return shapes;
+}
+
+} // namespace kestova::inference
