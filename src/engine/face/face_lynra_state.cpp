@@ -1,0 +1,135 @@
+#include "engine/face/face_lynra.h"
+#include "engine/support/numbers.h"
+
+namespace kestova {
+namespace {
+
+using enum LYFaceMessage;
+
+constexpr float kMaxBrightness = 1000;
+constexpr float kMaxIntegrity = 1.1F;
+/// The best frame survives this many frames without a face, in a row or not.
+constexpr int kToleratedLosses = 2;
+constexpr const char* kActionResetText = "0";
+
+/// A small eye distance means a far face.
+LYFaceDistance toDistance(LYRange iod) {
+    return LYFaceDistance{-static_cast<std::int32_t>(iod)};
+}
+
+/// What the user should mend first.
+std::optional<LYFaceMessage> firstComplaint(const LYFaceState& state) {
+    if (state.distance == LYFaceDistance::TooFar)
+        return TooFar;
+    if (state.distance == LYFaceDistance::TooNear)
+        return TooNear;
+    if (!state.face_in_center)
+        return NotInside;
+    if (state.pitch_state != LYRange::Inside)
+        return BadPitch;
+    if (state.yaw_state != LYRange::Inside)
+        return BadYaw;
+    if (state.brightness == LYRange::Below)
+        return TooDark;
+    if (!state.good_quality)
+        return LowQuality;
+    if (!state.eye_open)
+        return EyesClosed;
+    if (state.occluded)
+        return NoFace;
+    return std::nullopt;
+}
+
+} // namespace
+
+LYFaceState CFaceLynra::update_state(const LYFaceAttr& attr, float iod, float progress,
+                                     bool timeElapsed) {
+    LYFaceState state = judge(attr, iod);
+    const bool actionPending = hasActions() && !sequence_.actionInProgress;
+    if (best_.empty() || actionPending)
+        seekGoodFrame(attr, timeElapsed, state);
+    else
+        continueCapture(attr, timeElapsed, state);
+    state.progress = progress;
+    state.iod_ui = capture_.scaleHint;
+    return state;
+}
+
+LYFaceState CFaceLynra::judge(const LYFaceAttr& attr, float iod) const {
+    return {
+        .message = NoFace,
+        .has_face = attr.has_face,
+        .brightness = value_in_range({config_.pose_light, kMaxBrightness}, attr.brightness),
+        .distance = toDistance(value_in_range(iodRange_, iod)),
+        .face_in_center = value_in_range({config_.pose_integrity, kMaxIntegrity}, attr.integrity) ==
+                          LYRange::Inside,
+        .good_quality = attr.quality > config_.quality_min_quality,
+        .pitch_state = value_in_range({config_.pose_pitchMin, config_.pose_pitch}, attr.pitch),
+        .yaw_state = value_in_range({config_.pose_yawMin, config_.pose_yaw}, attr.yaw),
+        .eye_open = attr.eye_open,
+        .eye_blink = attr.eye_blink,
+        .occluded = attr.occluded,
+    };
+}
+
+// Before there is a best frame, and between two actions, a frame must pass every test.
+void CFaceLynra::seekGoodFrame(const LYFaceAttr& attr, bool timeElapsed, LYFaceState& state) {
+    if (!attr.has_face)
+        return loseFaceWhileSeeking();
+    capture_.started = true;
+
+    if (const std::optional<LYFaceMessage> complaint = firstComplaint(state)) {
+        state.message = *complaint;
+    } else if (hasActions()) {
+        handleActionList(attr, state);
+    } else {
+        const bool blinked = attr.eye_blink || (capture_.blinkPassed && timeElapsed);
+        state.message = wishes_.blink && !blinked ? Blink : Passed;
+    }
+}
+
+// With a best frame in hand the tests rest, so that the user can blink or turn.
+void CFaceLynra::continueCapture(const LYFaceAttr& attr, bool timeElapsed, LYFaceState& state) {
+    if (!attr.has_face)
+        loseFaceWhileCapturing();
+
+    if (!hasActions()) {
+        capture_.blinkPassed |= wishes_.blink && attr.eye_blink;
+        if (wishes_.blink && !capture_.blinkPassed)
+            state.message = Blink;
+        else
+            state.message = timeElapsed ? Passed : HoldStill;
+    } else if (attr.has_face) {
+        handleActionList(attr, state);
+    } else {
+        sequence_.started = false;
+    }
+}
+
+void CFaceLynra::loseFaceWhileSeeking() {
+    clearExtraFrames();
+    resetIodRange();
+    if (sequence_.running == ActionKind::Scale) {
+        send(LYEventCode::ActionReset, kActionResetText);
+        sequence_.scaleTargetSet = false;
+    }
+    if (capture_.started) {
+        ++capture_.faceLostCount;
+        capture_.scaleHint = LYScaleHint::None;
+        sequence_.started = false;
+    }
+}
+
+void CFaceLynra::loseFaceWhileCapturing() {
+    if (capture_.faceLostCount++ < kToleratedLosses)
+        return;
+    capture_.faceLostCount = 0;
+    capture_.scaleHint = LYScaleHint::None;
+    best_.clear();
+    if (sequence_.running == ActionKind::ColorFlash) {
+        sequence_.colorIndex = 0;
+        send(LYEventCode::ActionReset, kActionResetText);
+    }
+}
+
+} // namespace kestova
