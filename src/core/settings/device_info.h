@@ -30,6 +30,7 @@ public:
 
     /// The host's token for this device, else the device fingerprint.
     QString wxdidToken() const;
+    std::optional<QString> deviceToken() const { return deviceToken_.get(); }
     void setWxdidToken(std::optional<QString> token) { deviceToken_.set(std::move(token)); }
 
 private:

@@ -1,6 +1,8 @@
 #include "core/util/utils.h"
 
+#include "core/crypto/crypto_manager.h"
 #include "core/settings/device_info.h"
+#include "platform/runtime/base64.h"
 #include "platform/runtime/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/main_thread.h"
@@ -139,6 +141,16 @@ QColor NVXUtils::colorFromString(const QString& text) {
 QImage NVXUtils::imageFromName(const QString& name, const QString& bundlePath) {
     const auto path = pathInside(bundlePath, name);
     return path ? QImage(*path) : QImage();
+}
+
+bool NVXUtils::checkSig(const QByteArray& data, const QByteArray& sig, const QString& pubkey) {
+    const auto key = addPublicKey(pubkey);
+    return key && key->verifies(data, sig);
+}
+
+std::optional<RsaPublicKey> NVXUtils::addPublicKey(const QString& pubkey) {
+    const QByteArray der = decodeBase64Leniently(pubkey.toUtf8());
+    return RsaPublicKey::fromPkcs1(CCryptoManager::stripPublicKeyHeader(der).value_or(der));
 }
 
 } // namespace kestova

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/crypto/rsa_public_key.h"
 #include "platform/runtime/work.h"
 
 #include <QByteArray>
@@ -48,6 +49,11 @@ public:
 
     /// Null when there is no such image in that folder.
     static QImage imageFromName(const QString& name, const QString& bundlePath);
+
+    /// Whether `sig` is the RSA PKCS#1 v1.5 signature of the SHA-256 digest of `data`.
+    static bool checkSig(const QByteArray& data, const QByteArray& sig, const QString& pubkey);
+    /// Takes the Base64 of a SubjectPublicKeyInfo or of a bare PKCS#1 key.
+    static std::optional<RsaPublicKey> addPublicKey(const QString& pubkey);
 };
 
 } // namespace kestova
