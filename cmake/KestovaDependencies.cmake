@@ -2,7 +2,7 @@
 
 find_package(Threads REQUIRED)
 find_package(Qt6 6.4 REQUIRED COMPONENTS
-    Core Gui Multimedia Network Positioning Sensors WebEngineWidgets Widgets)
+    Core DBus Gui Multimedia Network Positioning Sensors WebEngineWidgets Widgets)
 find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(ZLIB REQUIRED)
 

@@ -1,5 +1,8 @@
 #include "support/test_application.h"
 
+#include "platform/devices/cameras.h"
+#include "platform/devices/display.h"
+#include "platform/devices/motion.h"
 #include "platform/runtime/literals.h"
 #include "platform/storage/folders.h"
 
@@ -12,6 +15,11 @@ TestApplication::TestApplication(int& argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(storage_.path()));
     setStorageRoot(storage_.filePath(u"storage"_s));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    // No test switches on the developer's own camera or changes the screen's brightness.
+    CameraSystem::replace(std::make_shared<CameraSystem>());
+    MotionSource::replace(std::make_shared<MotionSource>());
+    Display::replace(std::make_shared<Display>());
 
     application_.emplace(argc, argv);
     QApplication::setOrganizationDomain(u"kestova.example"_s);

@@ -2,6 +2,7 @@
 
 #include "core/crypto/crypto_manager.h"
 #include "core/settings/device_info.h"
+#include "platform/devices/cameras.h"
 #include "platform/runtime/base64.h"
 #include "platform/runtime/json.h"
 #include "platform/runtime/literals.h"
@@ -11,6 +12,7 @@
 #include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/strings_table.h"
+#include "platform/ui/images.h"
 
 #include <QCryptographicHash>
 
@@ -116,6 +118,19 @@ QString NVXUtils::appVersion() {
     return MainBundle::version();
 }
 
+std::shared_ptr<CameraDevice> NVXUtils::cameraWithPosition(CameraPosition position) {
+    const CameraDevices devices = cameraDevices();
+    const auto found = std::ranges::find(devices, position, &CameraDevice::position);
+    return found == devices.end() ? nullptr : *found;
+}
+
+QSize NVXUtils::maxResolution(CameraPosition position) {
+    const auto camera = cameraWithPosition(position);
+    const QList<QSize> sizes = camera ? camera->stillSizes() : QList<QSize>();
+    const auto area = [](QSize size) { return qint64(size.width()) * size.height(); };
+    return sizes.isEmpty() ? QSize(0, 0) : std::ranges::max(sizes, {}, area);
+}
+
 QColor NVXUtils::colorFromString(const QString& text) {
     constexpr qsizetype kRgbLength = 6;
     constexpr qsizetype kArgbLength = 8;
@@ -140,7 +155,7 @@ QColor NVXUtils::colorFromString(const QString& text) {
 
 QImage NVXUtils::imageFromName(const QString& name, const QString& bundlePath) {
     const auto path = pathInside(bundlePath, name);
-    return path ? QImage(*path) : QImage();
+    return path ? namedImage(*path) : QImage();
 }
 
 bool NVXUtils::checkSig(const QByteArray& data, const QByteArray& sig, const QString& pubkey) {

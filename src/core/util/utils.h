@@ -1,17 +1,22 @@
 #pragma once
 
 #include "core/crypto/rsa_public_key.h"
+#include "kestova/camera.h"
 #include "platform/runtime/work.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace kestova {
+
+class CameraDevice;
 
 /// Small stateless operations, safe on any thread. A failure gives a neutral result.
 class NVXUtils {
@@ -43,6 +48,11 @@ public:
     /// The host's identifier, not its display name.
     static QString appName();
     static QString appVersion();
+
+    /// Null when there is no camera at that position.
+    static std::shared_ptr<CameraDevice> cameraWithPosition(CameraPosition position);
+    /// The largest still picture of that camera; 0 by 0 without one.
+    static QSize maxResolution(CameraPosition position);
 
     /// "AARRGGBB" or "RRGGBB", after an optional "0x" or "#"; anything else is transparent.
     static QColor colorFromString(const QString& text);

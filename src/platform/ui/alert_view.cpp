@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <utility>
@@ -29,6 +30,11 @@ constexpr int kButtonFontSize = 15;
 constexpr QColor kDimColor{8, 12, 24, 125};
 constexpr QColor kMessageColor{0x55, 0x5E, 0x70};
 constexpr QColor kQuietButtonColor{0xEE, 0xF1, 0xF6};
+constexpr QLatin1StringView kScrollBarStyle{
+    "QScrollBar { width: 12px; background: white; }"
+    "QScrollBar::handle { margin: 0 8px 0 0; border-radius: 2px; background: #c5cbd6; }"
+    "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+    "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"};
 
 QFont buttonFont() {
     return systemFont(kButtonFontSize, QFont::DemiBold);
@@ -73,6 +79,9 @@ int AlertView::addTexts(int top, int maxHeight) {
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(height > maxHeight ? Qt::ScrollBarAlwaysOn
+                                                            : Qt::ScrollBarAlwaysOff);
+    scroller->verticalScrollBar()->setStyleSheet(kScrollBarStyle);
     scroller->setWidget(texts);
     setBackgroundColor(scroller, Qt::white);
     scroller->setGeometry(kPadding, top, kContentWidth + kPadding, std::min(height, maxHeight));

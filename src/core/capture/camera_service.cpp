@@ -1,0 +1,281 @@
+#include "core/capture/camera_service.h"
+
+#include "platform/devices/cameras.h"
+#include "platform/devices/latest_relay.h"
+#include "platform/runtime/literals.h"
+#include "platform/runtime/values.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <utility>
+
+namespace kestova {
+namespace {
+
+constexpr int kPictureQuality = 90;
+
+constexpr std::pair<QLatin1StringView, QSize> kPresetSizes[] = {
+    {kSessionPreset640x480, {640, 480}},
+    {kSessionPreset1920x1080, {1920, 1080}},
+    {kSessionPresetHigh, {1920, 1080}},
+};
+
+/// Best first, with the zoom at which each shows a document at a distance that it can focus on.
+constexpr std::pair<CameraKind, double> kBackCameraZooms[] = {
+    {CameraKind::Triple, 2.5},
+    {CameraKind::DualWide, 2.0},
+    {CameraKind::Dual, 1.0},
+    {CameraKind::WideAngle, 1.0},
+};
+
+template <class Enum>
+Enum enumValue(const QVariantMap& config, const QString& key, Enum fallback) {
+    return config.contains(key) ? static_cast<Enum>(intValue(config.value(key))) : fallback;
+}
+
+std::optional<QSize> frameSizeOf(const QString& preset, VideoOrientation orientation) {
+    const bool wide = orientation == VideoOrientation::LandscapeRight ||
+                      orientation == VideoOrientation::LandscapeLeft;
+    for (const auto& [name, size] : kPresetSizes) {
+        if (name == preset) {
+            return wide ? size : size.transposed();
+        }
+    }
+    return std::nullopt;
+}
+
+/// "{x, y}". What is no number reads as 0.
+QPointF pointFromText(const QString& text) {
+    const QString numbers = text.mid(text.indexOf(u'{') + 1);
+    return {leadingDouble(numbers), leadingDouble(numbers.section(u',', 1))};
+}
+
+QByteArray jpegOf(const QImage& image) {
+    QBuffer buffer;
+    image.save(&buffer, "JPEG", kPictureQuality);
+    return buffer.data();
+}
+
+void failPicture(KestovaCameraService::PictureHandler handler) {
+    postToGlobal([handler = std::move(handler)] {
+        handler({}, CameraError{CameraErrorCode::CannotConnect,
+                                u"The still image output is not running"_s});
+    });
+}
+
+} // namespace
+
+QVariantMap portraitVideoConfig(const QString& preset, CameraPosition position) {
+    return {
+        {KestovaCameraInitKeySessionPreset, preset},
+        {KestovaCameraInitKeyCaptureDevicePosition, static_cast<int>(position)},
+        {KestovaCameraInitKeyMode, static_cast<int>(CameraMode::Video)},
+        {KestovaCameraInitKeyVideoOutputOrientation, static_cast<int>(VideoOrientation::Portrait)},
+    };
+}
+
+std::shared_ptr<KestovaCameraService> KestovaCameraService::initWithConfig(
+    const QVariantMap& config, std::optional<CameraError>* error) {
+    const std::shared_ptr<KestovaCameraService> service(new KestovaCameraService);
+    const std::optional<CameraError> failure = service->setUp(config);
+    if (error) {
+        *error = failure;
+    }
+    return service;
+}
+
+KestovaCameraService::~KestovaCameraService() {
+    stopCamera();
+}
+
+std::optional<CameraError> KestovaCameraService::setUp(const QVariantMap& config) {
+    const QString preset =
+        textValue(config.value(KestovaCameraInitKeySessionPreset)).value_or(kSessionPresetHigh);
+    const auto size = frameSizeOf(
+        preset,
+        enumValue(config, KestovaCameraInitKeyVideoOutputOrientation, VideoOrientation::Unchanged));
+    if (!size) {
+        return CameraError{CameraErrorCode::PresetRefused,
+                           u"Unsupported session preset: %1"_s.arg(preset)};
+    }
+    const auto camera = chooseCamera(
+        enumValue(config, KestovaCameraInitKeyCaptureDevicePosition, CameraPosition::Front));
+    if (!camera) {
+        return CameraError{CameraErrorCode::NoDevice,
+                           u"Given camera position has no capture devices available"_s};
+    }
+    if (!camera->isUsable()) {
+        return CameraError{CameraErrorCode::CannotConnect,
+                           u"Failed to add input device to camera session"_s};
+    }
+
+    device_ = camera;
+    frameSize_ = *size;
+    mode_ = enumValue(config, KestovaCameraInitKeyMode, CameraMode::Video);
+    previewLayer_->setMirrored(camera->position() == CameraPosition::Front);
+    unlockWhiteBalanceAndExposure();
+    camera->setZoomFactor(std::min(zoomValue_, camera->maxZoomFactor()));
+    return std::nullopt;
+}
+
+std::shared_ptr<CameraDevice> KestovaCameraService::chooseCamera(CameraPosition position) {
+    CameraDevices devices = cameraDevices();
+    std::erase_if(devices, [&](const auto& device) { return device->position() != position; });
+    if (position == CameraPosition::Back) {
+        for (const auto& [kind, zoom] : kBackCameraZooms) {
+            const auto found = std::ranges::find(devices, kind, &CameraDevice::kind);
+            if (found != devices.end()) {
+                zoomValue_ = zoom;
+                return *found;
+            }
+        }
+    }
+    return devices.empty() ? nullptr : devices.front();
+}
+
+void KestovaCameraService::startCamera() {
+    const std::lock_guard lock(sessionMutex_);
+    if (session_ || !device_) {
+        return;
+    }
+    // Stopping lets go of the relay, and with it of the frame that waits there.
+    const auto relay = std::make_shared<LatestRelay<CameraFrame>>(
+        cameraProcessingQueue_, std::bind_front(deliver, weak_from_this()));
+    const auto sink = [preview = previewLayer_, weak = std::weak_ptr(relay)](CameraFrame frame) {
+        if (const auto running = weak.lock()) {
+            preview->setFrame(frame.image);
+            (*running)(std::move(frame));
+        }
+    };
+    session_ = makeFeed([relay, frames = device_->start(frameSize_, sink)] {});
+}
+
+void KestovaCameraService::stopCamera() {
+    const std::lock_guard lock(sessionMutex_);
+    session_.reset();
+    std::ranges::for_each(std::exchange(pictureHandlers_, {}), failPicture);
+}
+
+bool KestovaCameraService::isRunning() const {
+    const std::lock_guard lock(sessionMutex_);
+    return session_ != nullptr;
+}
+
+void KestovaCameraService::deliver(const std::weak_ptr<KestovaCameraService>& service,
+                                   const CameraFrame& frame) {
+    // The service is not held during the calls, so that releasing it stops the camera at once.
+    std::shared_ptr<KestovaCameraServiceDelegate> receiver;
+    std::vector<PictureHandler> handlers;
+    if (const auto alive = service.lock(); alive && alive->isRunning()) {
+        receiver = alive->mode_ == CameraMode::StillImage ? nullptr : alive->delegate();
+        handlers = alive->takePictureHandlers();
+    }
+    for (const PictureHandler& handler : handlers) {
+        handler(jpegOf(frame.image), std::nullopt);
+    }
+    if (receiver) {
+        receiver->cameraControllerCaptureOutput(frame);
+    }
+}
+
+QSize KestovaCameraService::videoOutputSize() const {
+    return device_ && mode_ != CameraMode::StillImage ? frameSize_ : QSize(0, 0);
+}
+
+std::shared_ptr<KestovaCameraServiceDelegate> KestovaCameraService::delegate() const {
+    return delegate_.get().lock();
+}
+
+void KestovaCameraService::setDelegate(std::weak_ptr<KestovaCameraServiceDelegate> delegate) {
+    delegate_.set(std::move(delegate));
+}
+
+void KestovaCameraService::takePicture(PictureHandler handler) {
+    const std::lock_guard lock(sessionMutex_);
+    if (session_ && mode_ == CameraMode::StillImage) {
+        pictureHandlers_.push_back(std::move(handler));
+    } else {
+        failPicture(std::move(handler));
+    }
+}
+
+std::vector<KestovaCameraService::PictureHandler> KestovaCameraService::takePictureHandlers() {
+    const std::lock_guard lock(sessionMutex_);
+    return std::exchange(pictureHandlers_, {});
+}
+
+bool KestovaCameraService::changeConfiguration(const QString& name, const QString& desiredValue) {
+    return name == KestovaCameraConfigKeyFocusPointOfInterest &&
+           setFocusPOI(pointFromText(desiredValue));
+}
+
+bool KestovaCameraService::setFocusPOI(QPointF point) {
+    if (!device_ || !device_->setFocusPoint(point)) {
+        return false;
+    }
+    configuration_.set({point});
+    return true;
+}
+
+bool KestovaCameraService::lockFocus(Work completionHandler) {
+    if (device_) {
+        device_->lockFocus(std::move(completionHandler));
+    }
+    return true;
+}
+
+void KestovaCameraService::lockWhiteBalanceAndExposure() {
+    setWhiteBalanceMode(WhiteBalanceMode::Locked);
+    setExposureMode(ExposureMode::Locked);
+}
+
+void KestovaCameraService::unlockWhiteBalanceAndExposure() {
+    setWhiteBalanceMode(WhiteBalanceMode::ContinuousAuto);
+    setExposureMode(ExposureMode::ContinuousAuto);
+}
+
+bool KestovaCameraService::setWhiteBalanceMode(WhiteBalanceMode mode) {
+    return device_ && device_->setWhiteBalanceMode(mode);
+}
+
+bool KestovaCameraService::setWhiteBalanceGains(WhiteBalanceGains gains, Work completionHandler) {
+    return device_ && device_->setWhiteBalanceGains(
+                          {calcGainRange(gains.redGain), calcGainRange(gains.greenGain),
+                           calcGainRange(gains.blueGain)},
+                          std::move(completionHandler));
+}
+
+float KestovaCameraService::calcGainRange(float gain) const {
+    return std::max(1.0F, std::min(gain, device_->maxWhiteBalanceGain()));
+}
+
+bool KestovaCameraService::setExposureMode(ExposureMode mode) {
+    return device_ && device_->setExposureMode(mode);
+}
+
+bool KestovaCameraService::setExposureModeCustomWithDuration(CameraDevice::Seconds duration,
+                                                             float iso, Work completionHandler) {
+    return device_ && device_->setCustomExposure(duration, iso, std::move(completionHandler));
+}
+
+bool KestovaCameraService::setExposureModeContinuousAutoWithBias(float bias,
+                                                                 Work completionHandler) {
+    return device_ && device_->setExposureTargetBias(bias, std::move(completionHandler));
+}
+
+void KestovaCameraService::showFlash(bool on) {
+    if (device_) {
+        device_->setTorch(on);
+    }
+}
+
+float KestovaCameraService::deviceISO() const {
+    return device_ ? static_cast<float>(device_->currentExif().isoSpeed) : 0;
+}
+
+CameraDevice::Seconds KestovaCameraService::deviceExposureDuration() const {
+    return CameraDevice::Seconds(device_ ? device_->currentExif().exposureTime : 0);
+}
+
+} // namespace kestova

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "platform/devices/camera_device.h"
+#include "platform/runtime/lifetime.h"
+#include "platform/runtime/queues.h"
+#include "platform/ui/camera_preview.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace kestova {
+
+/// One of the presets below; by default `kSessionPresetHigh`.
+inline constexpr QLatin1StringView KestovaCameraInitKeySessionPreset{"sessionPreset"};
+/// The number of a `CameraPosition`; by default the front.
+inline constexpr QLatin1StringView KestovaCameraInitKeyCaptureDevicePosition{
+    "captureDevicePosition"};
+/// The number of a `CameraMode`; by default video.
+inline constexpr QLatin1StringView KestovaCameraInitKeyMode{"mode"};
+/// The number of a `VideoOrientation`; by default the camera's own, which is portrait.
+inline constexpr QLatin1StringView KestovaCameraInitKeyVideoOutputOrientation{
+    "videoOutputOrientation"};
+inline constexpr QLatin1StringView KestovaCameraConfigKeyFocusPointOfInterest{
+    "focusPointOfInterest"};
+inline constexpr QLatin1StringView kKestovaCameraErrorDomain{"KestovaCamera"};
+
+/// The service's name in a pipe dictionary.
+inline constexpr QLatin1StringView kCameraServiceClassName{"KestovaCameraService"};
+
+inline constexpr QLatin1StringView kSessionPreset640x480{"640x480"};
+inline constexpr QLatin1StringView kSessionPreset1920x1080{"1920x1080"};
+inline constexpr QLatin1StringView kSessionPresetHigh{"high"};
+
+enum class CameraMode { Video = 0, StillImage = 1 };
+
+/// The picture is always upright; this decides whether a frame is tall or wide.
+enum class VideoOrientation {
+    Unchanged = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeRight = 3,
+    LandscapeLeft = 4,
+};
+
+enum class CameraErrorCode { PresetRefused = 0, NoDevice = 1, CannotConnect = 2 };
+
+struct CameraError {
+    CameraErrorCode code = CameraErrorCode::NoDevice;
+    QString localizedDescription;
+    QString domain = kKestovaCameraErrorDomain;
+};
+
+struct camera_configuration_t {
+    QPointF focusPointOfInterest;
+};
+
+class KestovaCameraServiceDelegate {
+public:
+    virtual ~KestovaCameraServiceDelegate() = default;
+
+    /// On the service's queue, in order. It may wait for the main thread; of the frames that come
+    /// meanwhile, all but the newest are dropped.
+    virtual void cameraControllerCaptureOutput(const CameraFrame& /*frame*/) {}
+};
+
+/// The configuration for upright video frames from the camera at `position`.
+QVariantMap portraitVideoConfig(const QString& preset, CameraPosition position);
+
+/// One camera, its preview and its frames. Every operation is safe on any thread, and releasing the
+/// service stops the camera.
+class KestovaCameraService : public std::enable_shared_from_this<KestovaCameraService> {
+public:
+    using PictureHandler =
+        std::function<void(const QByteArray& jpeg, const std::optional<CameraError>& error)>;
+
+    /// Never null: after a failure, which `error` then holds, the service delivers no frames and
+    /// refuses every control.
+    static std::shared_ptr<KestovaCameraService> initWithConfig(
+        const QVariantMap& config, std::optional<CameraError>* error = nullptr);
+
+    ~KestovaCameraService();
+
+    void startCamera();
+
+    /// Stops delivery. Never waits for the frame in flight: its delegate may be waiting for this
+    /// thread.
+    void stopCamera();
+    bool isRunning() const;
+
+    /// Never null. That of a front camera is mirrored; the frames are not.
+    const std::shared_ptr<CameraPreview>& previewLayer() const { return previewLayer_; }
+
+    /// Null after a failed set-up.
+    const std::shared_ptr<CameraDevice>& device() const { return device_; }
+
+    /// The size of every frame that the delegate gets; 0 by 0 when it gets none.
+    QSize videoOutputSize() const;
+
+    double zoomValue() const { return zoomValue_; }
+    camera_configuration_t configuration() const { return configuration_.get(); }
+
+    std::shared_ptr<KestovaCameraServiceDelegate> delegate() const;
+    void setDelegate(std::weak_ptr<KestovaCameraServiceDelegate> delegate);
+
+    /// Takes the next frame. The handler runs once, on a background thread; with an error unless
+    /// the camera runs in still-image mode until then.
+    void takePicture(PictureHandler handler);
+
+    // A control that is refused gives false, changes nothing and never calls its completion
+    // handler. Otherwise the handler, which may be empty, runs on a background thread once it is in
+    // effect.
+
+    /// Knows only `KestovaCameraConfigKeyFocusPointOfInterest`, with a value such as "{0.5, 0.5}".
+    bool changeConfiguration(const QString& name, const QString& desiredValue);
+    bool setFocusPOI(QPointF point);
+
+    /// True even when it is refused: the colour flash goes on without a focus lock.
+    bool lockFocus(Work completionHandler = {});
+
+    void lockWhiteBalanceAndExposure();
+    void unlockWhiteBalanceAndExposure();
+    bool setWhiteBalanceMode(WhiteBalanceMode mode);
+    /// Each gain is first brought into the range from 1 to the device's maximum.
+    bool setWhiteBalanceGains(WhiteBalanceGains gains, Work completionHandler);
+    bool setExposureMode(ExposureMode mode);
+    bool setExposureModeCustomWithDuration(CameraDevice::Seconds duration, float iso,
+                                           Work completionHandler);
+    bool setExposureModeContinuousAutoWithBias(float bias, Work completionHandler);
+    void showFlash(bool on);
+
+    float deviceISO() const;
+    CameraDevice::Seconds deviceExposureDuration() const;
+
+private:
+    KestovaCameraService() = default;
+
+    std::optional<CameraError> setUp(const QVariantMap& config);
+    std::shared_ptr<CameraDevice> chooseCamera(CameraPosition position);
+    static void deliver(const std::weak_ptr<KestovaCameraService>& service,
+                        const CameraFrame& frame);
+    std::vector<PictureHandler> takePictureHandlers();
+    float calcGainRange(float gain) const;
+
+    const SerialQueue cameraProcessingQueue_{"camera.frames"};
+    const std::shared_ptr<CameraPreview> previewLayer_ = std::make_shared<CameraPreview>();
+    std::shared_ptr<CameraDevice> device_;
+    Guarded<std::weak_ptr<KestovaCameraServiceDelegate>> delegate_;
+    double zoomValue_ = 1;
+    QSize frameSize_;
+    CameraMode mode_ = CameraMode::Video;
+    Guarded<camera_configuration_t> configuration_;
+
+    mutable std::mutex sessionMutex_;
+    Feed session_;
+    std::vector<PictureHandler> pictureHandlers_;
+};
+
+} // namespace kestova

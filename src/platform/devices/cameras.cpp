@@ -1,0 +1,74 @@
+#include "platform/devices/cameras.h"
+
+#include "platform/devices/file_camera.h"
+#include "platform/devices/system_camera.h"
+#include "platform/runtime/lifetime.h"
+#include "platform/runtime/queues.h"
+
+#include <map>
+
+namespace kestova {
+namespace {
+
+using FileCameras = std::map<CameraPosition, std::shared_ptr<FileCamera>>;
+
+Guarded<FileCameras>& fileCameras() {
+    return immortal<Guarded<FileCameras>>();
+}
+
+Guarded<std::shared_ptr<CameraSystem>>& replacement() {
+    return immortal<Guarded<std::shared_ptr<CameraSystem>>>();
+}
+
+std::shared_ptr<CameraSystem> cameraSystem() {
+    const auto replaced = replacement().get();
+    return replaced ? replaced : makeSystemCameras();
+}
+
+bool playsFiles() {
+    return !fileCameras().get().empty();
+}
+
+} // namespace
+
+bool setCameraFile(CameraPosition position, const QString& path, QString* error) {
+    const auto camera = FileCamera::open(position, path, error);
+    if (camera) {
+        fileCameras().with([&](FileCameras& cameras) { cameras[position] = camera; });
+    }
+    return camera != nullptr;
+}
+
+void clearCameraFile(CameraPosition position) {
+    fileCameras().with([&](FileCameras& cameras) { cameras.erase(position); });
+}
+
+std::shared_ptr<CameraSystem> CameraSystem::replace(std::shared_ptr<CameraSystem> system) {
+    return replacement().exchange(std::move(system));
+}
+
+CameraDevices cameraDevices() {
+    CameraDevices devices = cameraSystem()->devices();
+    for (const auto& file : fileCameras().get()) {
+        std::erase_if(devices,
+                      [&](const auto& device) { return device->position() == file.first; });
+        devices.push_back(file.second);
+    }
+    return devices;
+}
+
+CameraAuthorization cameraAuthorizationStatus() {
+    return playsFiles() ? CameraAuthorization::Authorized : cameraSystem()->authorization();
+}
+
+void requestCameraAccess(std::function<void(bool)> completion) {
+    postToGlobal([system = cameraSystem(), completion = std::move(completion)] {
+        completion(playsFiles() || system->requestAccess());
+    });
+}
+
+bool openSettingsPage() {
+    return cameraSystem()->openSettings();
+}
+
+} // namespace kestova

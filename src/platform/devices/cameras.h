@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/devices/camera_device.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kestova {
+
+enum class CameraAuthorization { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
+
+using CameraDevices = std::vector<std::shared_ptr<CameraDevice>>;
+
+/// The machine's cameras and the right to use them. This base is a machine that has none.
+class CameraSystem {
+public:
+    virtual ~CameraSystem() = default;
+
+    virtual CameraDevices devices() { return {}; }
+    virtual CameraAuthorization authorization() { return CameraAuthorization::Authorized; }
+    /// Runs on a background thread, and may wait there for the user.
+    virtual bool requestAccess() { return authorization() == CameraAuthorization::Authorized; }
+    virtual bool openSettings() { return false; }
+
+    /// Returns the one it replaced. Null stands for the machine's own.
+    static std::shared_ptr<CameraSystem> replace(std::shared_ptr<CameraSystem> system);
+};
+
+// Any thread.
+
+/// A file set with `setCameraFile` stands in for every camera at its position. Listing real cameras
+/// waits for the main thread.
+CameraDevices cameraDevices();
+
+/// A machine without a camera is authorised: there is nothing to refuse.
+CameraAuthorization cameraAuthorizationStatus();
+
+/// Asks the user if that is still open. The completion runs once, on a background thread.
+void requestCameraAccess(std::function<void(bool granted)> completion);
+
+/// Opens the page where the user grants access. False where the system has none.
+bool openSettingsPage();
+
+} // namespace kestova
