@@ -1,6 +1,7 @@
 #include "support/wait.h"
 
 #include "platform/runtime/main_thread.h"
+#include "platform/runtime/queues.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -29,6 +30,17 @@ void drainMainQueue() {
     postToMain([reached] { reached(true); });
     if (!reached.waitFor()) {
         qFatal("The main queue does not drain");
+    }
+}
+
+void runInBackground(const std::function<void()>& work) {
+    bool hasReturned = false;
+    postToGlobal([&] {
+        work();
+        postToMain([&] { hasReturned = true; });
+    });
+    if (!waitUntil([&] { return hasReturned; })) {
+        qFatal("The background work does not return");
     }
 }
 

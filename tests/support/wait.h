@@ -20,6 +20,9 @@ inline constexpr std::chrono::milliseconds kPatience = 60s;
 /// Serves the main thread until everything that was queued for it before this call has run.
 void drainMainQueue();
 
+/// Runs `work` on a background thread, and serves the main thread until it has returned.
+void runInBackground(const std::function<void()>& work);
+
 /// Collects what a callback is given, on whatever thread. Copies share one record.
 template <class T>
 class Recorder {
