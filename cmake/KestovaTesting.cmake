@@ -3,6 +3,15 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# OpenCV, the reference for the engine's pixel work. Its two modules are found one by one, since
+# Debian ships the CMake package only with all of them.
+find_path(KESTOVA_OPENCV_HEADERS opencv2/imgproc.hpp PATH_SUFFIXES opencv4 REQUIRED)
+find_library(KESTOVA_OPENCV_CORE opencv_core REQUIRED)
+find_library(KESTOVA_OPENCV_IMGPROC opencv_imgproc REQUIRED)
+add_library(kestova_opencv INTERFACE)
+target_include_directories(kestova_opencv SYSTEM INTERFACE "${KESTOVA_OPENCV_HEADERS}")
+target_link_libraries(kestova_opencv INTERFACE ${KESTOVA_OPENCV_IMGPROC} ${KESTOVA_OPENCV_CORE})
+
 # The precompiled header that the Qt tests share.
 add_library(kestova_qt_testing STATIC "${PROJECT_BINARY_DIR}/generated/empty.cpp")
 target_link_libraries(kestova_qt_testing PUBLIC kestova_qt GTest::gmock GTest::gtest)

@@ -17,7 +17,8 @@ namespace kestova::test {
 class FakeCamera {
 public:
     /// Runs on the camera's thread, 30 times a second. `index` counts from 0 since the scene was
-    /// set. The picture is cut and scaled to `size`; a null one is no frame.
+    /// set. The picture is cut and scaled to `size`; a null one is no frame. It must not wait for
+    /// the main thread.
     using Scene = std::function<QImage(int index, QSize size)>;
 
     struct State {

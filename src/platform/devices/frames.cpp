@@ -1,12 +1,16 @@
 #include "platform/devices/frames.h"
 
 #include "platform/devices/camera_device.h"
+#include "platform/runtime/lifetime.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 namespace kestova {
@@ -22,7 +26,33 @@ bool isPackedFrame(const QImage& image, QSize size) {
            image.bytesPerLine() == size.width() * qsizetype(sizeof(QRgb));
 }
 
+/// Shared by the threads that make frames, and taken alone to shut them out.
+struct FrameGate {
+    FrameGate() {
+        qAddPostRoutine([] {
+            FrameGate& gate = immortal<FrameGate>();
+            gate.closed = true;
+            const std::unique_lock lock(gate.mutex);
+        });
+    }
+
+    std::shared_mutex mutex;
+    std::atomic<bool> closed = false;
+};
+
 } // namespace
+
+void runFrameWork(const Work& work) {
+    FrameGate& gate = immortal<FrameGate>();
+    const std::shared_lock lock(gate.mutex);
+    if (!gate.closed) {
+        runContained(work);
+    }
+}
+
+void prepareFrameWork() {
+    immortal<FrameGate>();
+}
 
 QImage fitToFrame(const QImage& image, QSize size) {
     if (image.isNull() || isPackedFrame(image, size)) {
@@ -45,11 +75,12 @@ QImage fitToFrame(const QImage& image, QSize size) {
 }
 
 Feed tickAtFrameRate(Work tick) {
+    prepareFrameWork();
     auto stopped = std::make_shared<std::atomic<bool>>(false);
     std::thread([stopped, tick = std::move(tick)] {
         using Steady = std::chrono::steady_clock;
         for (auto due = Steady::now(); !*stopped; std::this_thread::sleep_until(due)) {
-            runContained(tick);
+            runFrameWork(tick);
             due = std::max(due + kFrameInterval, Steady::now());
         }
     }).detach();

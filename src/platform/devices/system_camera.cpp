@@ -162,6 +162,7 @@ private:
 
     void open(QSize size, const FrameSink& sink) {
         close();
+        prepareFrameWork();
         session_ = new QMediaCaptureSession(QCoreApplication::instance());
         camera_ = new QCamera(device_, session_);
         auto* output = new QVideoSink(session_);
@@ -170,9 +171,11 @@ private:
         session_->setVideoSink(output);
 
         const auto convert = weakly(this, [this, size, sink](const QVideoFrame& frame) {
-            if (const QImage image = frame.toImage(); !image.isNull()) {
-                sink({fitToFrame(image, size), exif_.get()});
-            }
+            runFrameWork([&] {
+                if (const QImage image = frame.toImage(); !image.isNull()) {
+                    sink({fitToFrame(image, size), exif_.get()});
+                }
+            });
         });
         QObject::connect(output, &QVideoSink::videoFrameChanged,
                          LatestRelay<QVideoFrame>(conversionQueue_, convert));

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kLargestVariant = 3;
 constexpr int kBoxPasses = 3;
+constexpr int kFractionBits = 23;
 constexpr int kSnapshotReduction = 4;
 constexpr double kSnapshotSigma = 5;
 constexpr QColor kDarkGlass{16, 18, 24, 185};
@@ -46,9 +47,10 @@ void boxFilter(std::vector<QRgb>& line, int radius) {
     const auto even = [](QRgb pixel) { return (pixel & 0xFF) | quint64(pixel & 0xFF0000) << 16; };
     const auto odd = [&](QRgb pixel) { return even(pixel >> 8); };
     const std::size_t span = 2 * radius + 1;
-    const auto mean = [factor = 1.0F / span](quint64 sums) {
-        return QRgb(quint32(sums) * factor + 0.5F) | QRgb(quint32(sums >> 32) * factor + 0.5F)
-                                                         << 16;
+    const auto mean = [factor = (1U << kFractionBits) / span](quint64 sums) {
+        constexpr quint64 kHalves = 0x1'0000'0001ULL << (kFractionBits - 1);
+        const quint64 means = (sums * factor + kHalves) >> kFractionBits;
+        return QRgb(means & 0xFF) | QRgb(means >> 16 & 0xFF0000);
     };
 
     quint64 evenSums = 0;

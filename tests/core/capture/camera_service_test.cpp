@@ -1,0 +1,193 @@
+#include "core/capture/camera_service.h"
+
+#include "core/util/utils.h"
+#include "platform/runtime/literals.h"
+#include "platform/runtime/main_thread.h"
+#include "support/fake_camera.h"
+#include "support/pictures.h"
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+namespace kestova {
+namespace {
+
+using CameraState = test::FakeCamera::State;
+
+struct Receiver : KestovaCameraServiceDelegate {
+    void cameraControllerCaptureOutput(const CameraFrame& frame) override {
+        EXPECT_FALSE(isMainThread());
+        frames(frame);
+        onFrame();
+    }
+
+    test::Recorder<CameraFrame> frames;
+    Work onFrame = [] {};
+};
+
+class CameraService : public testing::Test {
+protected:
+    CameraService() {
+        camera.show([](int index, QSize) {
+            return test::solidImage({4, 3}, {index % 256, 0, 200});
+        });
+    }
+
+    void open(const QVariantMap& config = portraitVideoConfig(kSessionPreset640x480,
+                                                              CameraPosition::Front)) {
+        service = KestovaCameraService::initWithConfig(config, &error);
+        service->setDelegate(receiver);
+        service->startCamera();
+    }
+
+    static int numberOf(const CameraFrame& frame) { return qRed(frame.image.pixel(0, 0)); }
+
+    test::FakeCamera camera;
+    std::shared_ptr<Receiver> receiver = std::make_shared<Receiver>();
+    std::shared_ptr<KestovaCameraService> service;
+    std::optional<CameraError> error;
+};
+
+TEST_F(CameraService, DeliversPackedPortraitFramesFromTheFrontByDefault) {
+    open({});
+    service->startCamera();
+    ASSERT_TRUE(receiver->frames.waitFor());
+
+    const CameraFrame frame = receiver->frames.last();
+    EXPECT_FALSE(error);
+    EXPECT_EQ(frame.image.size(), QSize(1080, 1920));
+    EXPECT_EQ(service->videoOutputSize(), frame.image.size());
+    EXPECT_EQ(frame.image.bytesPerLine(), 1080 * 4);
+    EXPECT_EQ(frame.image.constBits()[0], 200);
+    EXPECT_EQ(frame.image.constBits()[3], 255);
+    EXPECT_EQ(frame.exif.isoSpeed, 100);
+    EXPECT_TRUE(service->previewLayer()->isMirrored());
+    EXPECT_EQ(camera.state().startedPosition, CameraPosition::Front);
+    EXPECT_EQ(camera.state().starts, 1);
+
+    service.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return !camera.isRunning(); }));
+}
+
+TEST_F(CameraService, DropsLateFramesButKeepsThePreviewMoving) {
+    std::promise<void> release;
+    receiver->onFrame = [released = release.get_future().share()] { released.wait(); };
+    open();
+    ASSERT_TRUE(receiver->frames.waitFor());
+    const int first = numberOf(receiver->frames.last());
+    EXPECT_TRUE(
+        test::waitUntil([&] { return numberOf({service->previewLayer()->frame()}) > first + 4; }));
+    EXPECT_EQ(receiver->frames.count(), 1U);
+
+    release.set_value();
+    ASSERT_TRUE(receiver->frames.waitFor(2));
+    EXPECT_GE(numberOf(receiver->frames.values()[1]), first + 4);
+}
+
+TEST_F(CameraService, StopsAndRestartsFromMainWhileTheDelegateWaitsForMain) {
+    test::Recorder<bool> returned;
+    receiver->onFrame = [this, returned] {
+        runOnMain([this] { service->stopCamera(); });
+        returned(true);
+    };
+    open();
+    for (const std::size_t delivered : {1, 2}) {
+        service->startCamera();
+        ASSERT_TRUE(returned.waitFor(delivered));
+        EXPECT_TRUE(waitForGlobalQueue(test::kPatience));
+        EXPECT_FALSE(camera.isRunning());
+        EXPECT_EQ(receiver->frames.count(), delivered);
+    }
+}
+
+TEST_F(CameraService, ReportsAFailedSetUpAndThenDoesNothing) {
+    const std::tuple<QString, CameraState, CameraErrorCode, QString> cases[] = {
+        {u"3x3"_s, {}, CameraErrorCode::PresetRefused, u"Unsupported session preset: 3x3"_s},
+        {kSessionPresetHigh,
+         {.present = false},
+         CameraErrorCode::NoDevice,
+         u"Given camera position has no capture devices available"_s},
+        {kSessionPresetHigh,
+         {.usable = false},
+         CameraErrorCode::CannotConnect,
+         u"Failed to add input device to camera session"_s},
+    };
+    for (const auto& [preset, state, code, text] : cases) {
+        camera.change([wanted = state](CameraState& now) { now = wanted; });
+        open(portraitVideoConfig(preset, CameraPosition::Back));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, code);
+        EXPECT_EQ(error->localizedDescription, text);
+        EXPECT_FALSE(camera.isRunning());
+        EXPECT_FALSE(service->setWhiteBalanceGains({}, [] { FAIL(); }));
+        EXPECT_EQ(service->deviceExposureDuration().count(), 0);
+    }
+}
+
+TEST_F(CameraService, ZoomsTheBackCameraByItsKind) {
+    const std::tuple<CameraKind, double, double> cases[] = {{CameraKind::Triple, 10, 2.5},
+                                                            {CameraKind::Triple, 1.5, 1.5},
+                                                            {CameraKind::DualWide, 10, 2},
+                                                            {CameraKind::WideAngle, 10, 1}};
+    for (const auto& [kind, maxZoom, zoom] : cases) {
+        camera.change([kind = kind, maxZoom = maxZoom](CameraState& state) {
+            state.backKind = kind;
+            state.maxZoom = maxZoom;
+        });
+        open(portraitVideoConfig(kSessionPreset640x480, CameraPosition::Back));
+        EXPECT_EQ(camera.state().zoom, zoom);
+    }
+}
+
+TEST_F(CameraService, AppliesControlsAndConfirmsOnlyThoseThatAreAccepted) {
+    open();
+    EXPECT_EQ(camera.state().exposureMode, ExposureMode::ContinuousAuto);
+    std::atomic<int> confirmed = 0;
+    const Work confirm = [&] { ++confirmed; };
+
+    EXPECT_TRUE(service->setWhiteBalanceGains({0.5, 2, 99}, confirm));
+    EXPECT_EQ(camera.state().gains, (WhiteBalanceGains{1, 2, 4}));
+    EXPECT_TRUE(service->changeConfiguration(u"focusPointOfInterest"_s, u"{0.5, 0.25}"_s));
+    EXPECT_FALSE(service->changeConfiguration(u"zoom"_s, u"{1, 1}"_s));
+
+    camera.setAcceptsControls(false);
+    EXPECT_FALSE(service->setFocusPOI({1, 1}));
+    EXPECT_FALSE(service->setExposureModeContinuousAutoWithBias(2, confirm));
+    EXPECT_TRUE(service->lockFocus(confirm));
+    EXPECT_EQ(service->configuration().focusPointOfInterest, QPointF(0.5, 0.25));
+    service->stopCamera();
+    EXPECT_TRUE(waitForGlobalQueue(test::kPatience));
+    EXPECT_EQ(confirmed, 1);
+}
+
+TEST_F(CameraService, AnswersEveryRequestForAStillPicture) {
+    open({{KestovaCameraInitKeyMode, 1}, {KestovaCameraInitKeySessionPreset, u"640x480"_s}});
+    test::Recorder<std::optional<QSize>> pictures;
+    const auto handler = [pictures](const QByteArray& jpeg, const auto& failure) {
+        pictures(failure ? std::nullopt : std::optional(QImage::fromData(jpeg, "JPEG").size()));
+    };
+    service->takePicture(handler);
+    ASSERT_TRUE(pictures.waitFor());
+    EXPECT_EQ(pictures.last(), QSize(480, 640));
+    EXPECT_EQ(receiver->frames.count(), 0U);
+
+    camera.setLost(true);
+    open({{KestovaCameraInitKeyMode, 1}});
+    service->takePicture(handler);
+    service->stopCamera();
+    service->takePicture(handler);
+    ASSERT_TRUE(pictures.waitFor(3));
+    EXPECT_FALSE(pictures.values()[1] || pictures.values()[2]);
+}
+
+TEST_F(CameraService, HasTheFirstLargestStillSizeAsItsResolution) {
+    EXPECT_EQ(NVXUtils::maxResolution(CameraPosition::Back), QSize(4032, 3024));
+    camera.setPresent(false);
+    EXPECT_EQ(NVXUtils::maxResolution(CameraPosition::Back), QSize(0, 0));
+}
+
+} // namespace
+} // namespace kestova
