@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestova/identity_keys.h"
+
 #include <QString>
 
 namespace kestova {
@@ -16,9 +18,6 @@ inline constexpr QLatin1StringView kGlobalTimerCommandKey{"globaltimer"};
 // posted when its time is up.
 inline constexpr QLatin1StringView kGlobalTimeoutKey{"globaltimeout"};
 inline constexpr QLatin1StringView kTaskTimeoutKey{"tasktimeout"};
-
-/// In a request's extra information: the screen stays up after the run, until the quit command.
-inline constexpr QLatin1StringView kKeepUploadPageKey{"keepUploadPage"};
 
 // Parameters of an upload report.
 inline constexpr QLatin1StringView kQidDataKey{"qidData"};

@@ -1,0 +1,18 @@
+#include "identity/classes.h"
+
+#include <mutex>
+
+namespace kestova::identity {
+namespace {
+
+/// Calls `registerClasses()` of each capture flow that this module links.
+void registerCaptureFlows() {}
+
+} // namespace
+
+void registerClasses() {
+    static std::once_flag once;
+    std::call_once(once, registerCaptureFlows);
+}
+
+} // namespace kestova::identity

@@ -1,0 +1,502 @@
+#include "authengine/keys.h"
+#include "authengine/upload_envelope.h"
+#include "build_settings.h"
+#include "core/capture/toast_view.h"
+#include "core/crypto/crypto_manager.h"
+#include "kestova/host_logging.h"
+#include "kestova/identity_page_handler.h"
+#include "kestova/sdk.h"
+#include "platform/runtime/json.h"
+#include "platform/runtime/queues.h"
+#include "support/identity_session.h"
+#include "support/scripted_factor.h"
+#include "support/skipping_clock.h"
+
+#include <gmock/gmock.h>
+
+namespace kestova {
+namespace {
+
+using gateway::Offer;
+using gateway::Verdict;
+using testing::ElementsAre;
+using enum QIDResponseCode;
+
+constexpr int kBehaviourType = 211;
+constexpr int kProductPass = 1001;
+constexpr QLatin1StringView kStandardId = test::IdentitySession::kStandardId;
+
+/// An upload envelope around a blob that has nothing but a purpose.
+QByteArray envelopeFor(const QByteArray& purpose) {
+    const QByteArray meta = "\x3A" + QByteArray(1, static_cast<char>(purpose.size())) + purpose;
+    const QByteArray blob = "\x0A" + QByteArray(1, static_cast<char>(meta.size())) + meta;
+    QByteArray envelope;
+    CCryptoManager::mixEncrypt(
+        blob, QLatin1StringView(build::kOnlinePublicKey),
+        [&](bool, const auto& content, const auto& key) {
+            envelope =
+                *NVXRuxRequestBuilder::buildRequestwithCypherData(key, content).pbSerialize();
+        });
+    return envelope;
+}
+
+void upload(test::ScriptedTask& task) {
+    task.sendCommand({NVXCommandType::Upload, {{kQidDataKey, envelopeFor("normal")}}});
+}
+
+struct Delegate : QIDValidateDelegate {
+    void handleValidateRequest(const QidValidateRequest& request,
+                               QidValidateCompletion onCompletion) override {
+        handle(request, onCompletion);
+    }
+
+    std::function<void(const QidValidateRequest&, const QidValidateCompletion&)> handle;
+};
+
+/// The capture is one task that uploads at once and, like the real ones, ends by the product code.
+class Identity : public testing::Test {
+protected:
+    Identity() {
+        session.gateway.identity.setOffer(offer);
+        const auto make = [this](const NVXRequest& request) {
+            runs.push_back(request);
+            task = std::make_shared<test::ScriptedTask>();
+            task->onInvoke = onInvoke;
+            task->onEvent = std::bind_front(&Identity::handleEvent, this);
+            return test::ScriptedFactor::install(u"capture"_s, TaskList{task});
+        };
+        ClassRegistry::add(kBehaviourFactorClassName, BioAuthFactorClass{make});
+    }
+
+    void handleEvent(test::ScriptedTask& self, const NVXEvent& event,
+                     const CompletionCallback& completion) {
+        if (event.eventType == NVXEventType::Parameters) {
+            verdicts.push_back(event.params);
+            const bool passed = event.params.value(kVerdictReturnCodeKey) == kProductPass;
+            self.finish(
+                {.resultCode = passed ? NVXResultType::Success : NVXResultType::ServerRejection});
+        } else if (completion) {
+            holdsQuit ? heldQuits.push_back(completion) : completion(true, {{u"closed"_s, true}});
+        }
+    }
+
+    static void settle() {
+        test::drainMainQueue();
+        EXPECT_TRUE(waitForGlobalQueue(test::kPatience));
+        test::drainMainQueue();
+    }
+
+    /// Runs a session to its end, which must be one answer and a free manager.
+    QIDResponse run(const QVariantMap& extParams = {},
+                    const QString& qidId = test::IdentitySession::kId) {
+        session.startAsOffered(extParams, qidId);
+        return finish();
+    }
+
+    QIDResponse finish() {
+        const QIDResponse response = session.waitForResponse().value();
+        settle();
+        EXPECT_EQ(session.responseCount(), 1U);
+        EXPECT_EQ(response.retCode, response.code);
+        EXPECT_FALSE(manager.isBusy());
+        EXPECT_FALSE(KSVToastView::isShowing());
+        return response;
+    }
+
+    std::vector<std::string> operations() const {
+        std::vector<std::string> names;
+        for (const gateway::Call& call : session.gateway.calls()) {
+            names.push_back(call.operation);
+        }
+        return names;
+    }
+
+    QVariantMap withInitResponse(QVariantMap extParams = {}) const {
+        const auto bytes = QByteArray::fromStdString(session.gateway.identity.initResponse("id"));
+        extParams.insert(kQIDResponseKey, QString::fromLatin1(bytes.toBase64()));
+        return extParams;
+    }
+
+    /// Passes each request on to the gateway's own judgement.
+    std::shared_ptr<Delegate> installDelegate() {
+        auto delegate = std::make_shared<Delegate>();
+        delegate->handle = [this](const QidValidateRequest& request, const auto& completion) {
+            const auto reply =
+                session.gateway.identity.validate(request.pbSerialize()->toStdString());
+            postToGlobal([completion, reply] {
+                completion(
+                    true, QidValidateResponse::pbDeserialize(QByteArray::fromStdString(reply)), {});
+            });
+        };
+        manager.setValidateDelegate(delegate);
+        return delegate;
+    }
+
+    KestovaIdentityManager& manager = KestovaIdentityManager::sharedInstance();
+    Offer offer{{.type = kBehaviourType}};
+    std::function<void(test::ScriptedTask&)> onInvoke = upload;
+    bool holdsQuit = false;
+
+    std::vector<NVXRequest> runs;
+    std::shared_ptr<test::ScriptedTask> task;
+    std::vector<QVariantMap> verdicts;
+    std::vector<CompletionCallback> heldQuits;
+    test::IdentitySession session;
+};
+
+TEST_F(Identity, FastUploadHandsTheVerdictToTheCapture) {
+    offer.extParams = {{"fromServer", "1"}, {"verifyCode", "server's"}};
+    session.gateway.identity.setOffer(offer);
+    session.gateway.identity.queueVerdict({1000, kProductPass, {{"score", "9"}}, "S1", "fine"});
+
+    const QIDResponse response = run({{kQIDBizDataKey, u"biz"_s}, {u"verifyCode"_s, u"host's"_s}});
+
+    EXPECT_EQ(response.code, Success);
+    EXPECT_EQ(response.reason, u"Success"_s);
+    EXPECT_EQ(response.extInfo, (QVariantMap{{u"bizData"_s, u"biz"_s},
+                                             {u"qidAction"_s, 500},
+                                             {u"qidId"_s, u"session-1"_s},
+                                             {u"score"_s, u"9"_s},
+                                             {u"verifyCode"_s, u"host's"_s}}));
+    EXPECT_THAT(operations(), ElementsAre(gateway::kFastInit, gateway::kFastValidate));
+    EXPECT_EQ(session.waitForUploads().at(0).blob.value().invtpType, "normal");
+
+    const gateway::InitRequest init = session.gateway.identity.inits().at(0);
+    EXPECT_EQ(init.bizData, "biz");
+    EXPECT_EQ(parseJsonObject(QByteArray::fromStdString(init.metaInfo)), manager.getMetaInfo());
+
+    EXPECT_EQ(runs.at(0).vc.lock(), session.screen.host());
+    EXPECT_EQ(runs.at(0).extInfo, (QVariantMap{{u"bizData"_s, u"biz"_s},
+                                               {u"fromServer"_s, u"1"_s},
+                                               {u"keepUploadPage"_s, u"1"_s},
+                                               {u"qidId"_s, u"session-1"_s},
+                                               {u"verifyCode"_s, u"host's"_s}}));
+    EXPECT_THAT(verdicts,
+                ElementsAre(QVariantMap{{u"success"_s, true},
+                                        {u"returnCode"_s, kProductPass},
+                                        {u"retCodeSub"_s, u"S1"_s},
+                                        {u"retMessageSub"_s, u"fine"_s},
+                                        {u"extParams"_s, QVariantMap{{u"score"_s, u"9"_s}}}}));
+    EXPECT_EQ(task->calls.last(), u"event 100"_s) << "the capture's screen was left up";
+}
+
+TEST_F(Identity, StandardModeEndsWithTheFirstVerdict) {
+    const struct {
+        int verdict;
+        QIDResponseCode code;
+        const char* reason;
+    } cases[] = {
+        {1000, Success, "QIDValidationSuccess"},
+        {1001, VerificationFailure, "QIDInternalError"},
+        {2006, VerificationFailure, "QIDValidationFail"},
+        {3001, Interrupted, "QIDValidationRetry"},
+        {42, VerificationFailure, "InvalidValidateCode"},
+    };
+    for (const auto& [verdict, code, reason] : cases) {
+        SCOPED_TRACE(verdict);
+        session.gateway.identity.queueVerdict({verdict, 0, {{"k", "v"}}, "sub"});
+        const QIDResponse response = run({}, kStandardId);
+        EXPECT_EQ(response.code, code);
+        EXPECT_EQ(response.reason, QLatin1StringView(reason));
+        EXPECT_EQ(response.retCodeSub, u"sub"_s);
+        EXPECT_EQ(response.extInfo, (QVariantMap{{u"k"_s, u"v"_s}}));
+        EXPECT_EQ(task->calls.last(), u"event 100"_s);
+    }
+    EXPECT_THAT(operations(),
+                testing::Each(testing::AnyOf(gateway::kStandardInit, gateway::kStandardValidate)));
+    EXPECT_THAT(verdicts, testing::IsEmpty());
+}
+
+TEST_F(Identity, StandardModeAsksForAVerdictOnARunThatSucceeded) {
+    onInvoke = [](auto& self) { self.finish({.successResult = {{u"gathered"_s, 1}}}); };
+    const QIDResponse response = run({}, kStandardId);
+    EXPECT_EQ(response.reason, u"QIDValidationSuccess"_s);
+    EXPECT_EQ(response.extInfo, (QVariantMap{{u"gathered"_s, 1}}));
+    EXPECT_EQ(session.waitForUploads().at(0).qidData, "");
+}
+
+TEST_F(Identity, AGivenInitResponseSavesTheInitCall) {
+    const QIDResponse response = run(withInitResponse(), kStandardId);
+    EXPECT_EQ(response.code, Success);
+    EXPECT_FALSE(response.extInfo->contains(kQIDResponseKey));
+    EXPECT_THAT(operations(), ElementsAre(gateway::kFastValidate));
+    EXPECT_EQ(run({{kQIDResponseKey, u"?"_s}}).reason, u"InitNetworkFail"_s);
+}
+
+TEST_F(Identity, ADelegateValidatesAllButUploadsOnTheSide) {
+    const auto delegate = installDelegate();
+    onInvoke = [](auto& self) {
+        self.sendCommand({NVXCommandType::Upload,
+                          {{kQidDataKey, envelopeFor("monitor")}, {kNeedCallBackKey, false}}});
+        upload(self);
+    };
+    session.gateway.identity.queueVerdict(Verdict::fail());
+
+    EXPECT_EQ(run(withInitResponse({{kQIDDelegateValidate, true}})).code, VerificationFailure);
+    EXPECT_EQ(session.waitForUploads(2).size(), 2U);
+    EXPECT_THAT(operations(), ElementsAre(gateway::kFastValidate));
+    EXPECT_EQ(verdicts.size(), 1U);
+}
+
+TEST_F(Identity, AMissingOrRepetitiveDelegateStillGivesOneAnswer) {
+    const QVariantMap extParams = withInitResponse({{kQIDDelegateValidate, true}});
+    EXPECT_EQ(run(extParams).code, VerificationFailure);
+    EXPECT_THAT(runs, testing::IsEmpty());
+
+    auto delegate = installDelegate();
+    delegate->handle = [](const auto&, const auto& completion) {
+        completion(true, QidValidateResponse{QidValidationCode::Pass, kProductPass}, {});
+        completion(false, {}, {});
+    };
+    EXPECT_EQ(run(extParams).code, Success);
+    EXPECT_EQ(verdicts.size(), 1U);
+
+    session.startAsOffered(extParams);
+    delegate.reset();
+    finish();
+    EXPECT_EQ(verdicts.back(), (QVariantMap{{u"success"_s, false}}));
+}
+
+TEST_F(Identity, TheCapturesResultChoosesTheCode) {
+    const std::pair<int, QIDResponseCode> cases[] = {
+        {100, Interrupted},   {202, Interrupted},         {203, Interrupted},
+        {210, Interrupted},   {208, VerificationFailure}, {209, VerificationFailure},
+        {205, InternalError}, {999, InternalError},
+    };
+    for (const auto& [result, code] : cases) {
+        SCOPED_TRACE(result);
+        onInvoke = [type = NVXResultType{result}](auto& self) {
+            self.finish({.resultCode = type, .failReason = u"why"_s, .retCodeSub = u"K1"_s});
+        };
+        const QIDResponse response = run();
+        EXPECT_EQ(response.code, code);
+        EXPECT_EQ(response.reason, u"why"_s);
+        EXPECT_EQ(response.retCodeSub, u"K1"_s);
+        EXPECT_EQ(response.extInfo->value(kQIDActionKey), result);
+    }
+
+    session.start({.type = 999});
+    EXPECT_EQ(finish().reason, u"bioengine task fail"_s);
+}
+
+TEST_F(Identity, TheServerCanAskForAnotherCapture) {
+    Verdict restart = Verdict::restartWith({.type = kBehaviourType, .token = "second"});
+    restart.extParams = {{"round", "2"}};
+    session.gateway.identity.queueVerdict(restart);
+
+    EXPECT_EQ(run().code, Success);
+    ASSERT_EQ(runs.size(), 2U);
+    EXPECT_TRUE(runs[1].protocol.contains("second"_L1));
+    EXPECT_EQ(runs[1].extInfo.value(u"round"_s), u"2"_s);
+    EXPECT_EQ(verdicts.size(), 1U);
+}
+
+TEST_F(Identity, AFailedInitEndsWithoutACapture) {
+    const auto expectNetworkFailure = [&](const char* rpcResultCode) {
+        SCOPED_TRACE(rpcResultCode);
+        const QIDResponse response = run();
+        EXPECT_EQ(response.code, NetworkFailure);
+        EXPECT_EQ(response.retMessageSub, u"网络错误(network error)(K5001)"_s);
+        const auto record = session.records.waitFor(u"initProdResponse"_s);
+        EXPECT_EQ(record->details.value(u"rpcResultCode"_s), QLatin1StringView(rpcResultCode));
+    };
+    session.gateway.injectFault(gateway::kFastInit, {.payload = "\xFF\xFF"});
+    expectNetworkFailure("3002");
+    session.gateway.injectFault(gateway::kFastInit, {.retCode = "1002"});
+    expectNetworkFailure("1002");
+    session.gateway.identity.setOffer({.retCode = 300});
+    expectNetworkFailure("0");
+
+    session.gateway.identity.setOffer({.retCode = Offer::kRefused, .retCodeSub = "K9"});
+    const QIDResponse refusal = run();
+    EXPECT_EQ(refusal.code, VerificationFailure);
+    EXPECT_EQ(refusal.retCodeSub, u"K9"_s);
+
+    KestovaSdk::setGateway(test::unreachableAddress(), {});
+    expectNetworkFailure("2");
+    EXPECT_THAT(runs, testing::IsEmpty());
+}
+
+TEST_F(Identity, AFailedValidateCallIsTheCapturesToRetryOnlyInFastMode) {
+    session.gateway.injectFault(gateway::kStandardValidate, {.payload = "\xFF\xFF"});
+    EXPECT_EQ(run({}, kStandardId).code, NetworkFailure);
+    EXPECT_EQ(session.records.waitFor(u"ktech_rpc_error"_s)->details.value(u"action"_s),
+              u"validate"_s);
+
+    session.gateway.injectFault(gateway::kFastValidate, {gateway::Response{.status = 502}});
+    run();
+    EXPECT_THAT(verdicts, ElementsAre(QVariantMap{{u"success"_s, false}}));
+}
+
+TEST_F(Identity, ATamperedProtocolIsNeverRun) {
+    offer.isTampered = true;
+    session.gateway.identity.setOffer(offer);
+
+    session.startAsOffered();
+    EXPECT_EQ(session.screen.waitForAlert().value().title, u"public key error"_s);
+    EXPECT_FALSE(session.hasResponse());
+    ASSERT_TRUE(session.screen.press(u"ok"_s));
+    EXPECT_EQ(finish().reason, u"PubKeyFail"_s);
+
+    EXPECT_EQ(run({{kQIDCurrentViewControllerKey, {}}}).reason, u"PubKeyFail"_s)
+        << "with no screen";
+
+    session.startAsOffered();
+    ASSERT_TRUE(session.screen.waitForAlert());
+    ASSERT_TRUE(session.quit());
+    EXPECT_FALSE(session.screen.alert());
+    EXPECT_THAT(runs, testing::IsEmpty());
+}
+
+TEST_F(Identity, RefusedStartsLeaveTheRunningSessionAlone) {
+    const auto gate = session.gateway.holdNext(gateway::kFastValidate);
+    session.startAsOffered();
+
+    const test::Recorder<QIDResponse> refusals;
+    manager.verifyWith({}, {}, refusals);
+    EXPECT_EQ(refusals.last().retMessageSub, u"业务参数错误(K1010)"_s);
+    manager.verifyWith(u"second"_s, {}, refusals);
+    EXPECT_EQ(refusals.last().reason, u"QidisBusy"_s);
+
+    gate->open();
+    EXPECT_EQ(finish().code, Success);
+}
+
+TEST_F(Identity, ACompletionCanStartTheNextSession) {
+    const test::Recorder<QIDResponse> second;
+    postToGlobal([this, second] {
+        manager.verifyWith(u"first"_s, {}, [this, second](const auto&) {
+            manager.verifyWith(u"second"_s, {}, second);
+        });
+    });
+    ASSERT_TRUE(second.waitFor());
+    EXPECT_EQ(second.last().code, Success);
+}
+
+TEST_F(Identity, AKeptScreenStaysUntilTheHostQuits) {
+    session.gateway.identity.queueVerdict(Verdict::fail());
+    session.startAsOffered({{kKeepUploadPageKey, false}});
+    EXPECT_EQ(session.waitForResponse().value().reason, u"QIDValidationFail"_s);
+    settle();
+    EXPECT_THAT(task->calls.values(), ElementsAre(u"invoke"_s));
+    EXPECT_TRUE(manager.isBusy());
+
+    ASSERT_TRUE(session.quit());
+    EXPECT_EQ(task->calls.last(), u"event 100"_s);
+    EXPECT_FALSE(manager.isBusy());
+    EXPECT_EQ(session.responseCount(), 1U);
+}
+
+TEST_F(Identity, AQuitWhileTheServerThinksLeavesNothingBehind) {
+    for (const char* operation : {gateway::kFastInit, gateway::kFastValidate}) {
+        SCOPED_TRACE(operation);
+        const bool isInit = operation == gateway::kFastInit;
+        const auto gate = session.gateway.holdNext(operation);
+        session.startAsOffered();
+        ASSERT_TRUE(test::waitUntil([&] { return gate->isReached(); }));
+        EXPECT_EQ(KSVToastView::isShowing(), isInit);
+
+        const test::Recorder<QVariantMap> answers;
+        manager.quit([answers](bool, const QVariantMap& result) { answers(result); });
+        ASSERT_TRUE(answers.waitFor());
+        EXPECT_EQ(answers.last().contains(u"closed"_s), !isInit);
+        EXPECT_FALSE(KSVToastView::isShowing());
+
+        // The late reply must not reach the session that runs by then.
+        const std::size_t runsBefore = runs.size();
+        gate->open();
+        EXPECT_EQ(run().code, Success);
+        EXPECT_EQ(runs.size(), runsBefore + 1);
+        EXPECT_EQ(answers.count(), 1U);
+    }
+}
+
+TEST_F(Identity, EveryQuitIsAnsweredOnceWhileTheScreenIsClosing) {
+    holdsQuit = true;
+    session.startAsOffered();
+    ASSERT_TRUE(test::waitUntil([&] { return !heldQuits.empty(); }));
+
+    int answers = 0;
+    manager.quit([&](bool, const QVariantMap&) { ++answers; });
+    manager.quit([&](bool, const QVariantMap&) { ++answers; });
+    for (const CompletionCallback& completion : std::exchange(heldQuits, {})) {
+        completion(true, {});
+    }
+    settle();
+    EXPECT_EQ(answers, 2);
+    EXPECT_FALSE(session.hasResponse());
+    EXPECT_FALSE(manager.isBusy());
+}
+
+TEST_F(Identity, AQuitFromAnotherThreadIsAnsweredWheneverItComes) {
+    for (qsizetype records = 0; records <= 12; ++records) {
+        SCOPED_TRACE(records);
+        const qsizetype moment = session.records.seeds().size() + records;
+        session.startAsOffered();
+        ASSERT_TRUE(test::waitUntil([&] { return session.records.seeds().size() >= moment; }));
+
+        const test::Recorder<bool> answers;
+        postToGlobal(
+            [this, answers] { manager.quit([answers](bool, const auto&) { answers(true); }); });
+        ASSERT_TRUE(answers.waitFor());
+        settle();
+        EXPECT_EQ(answers.count(), 1U);
+        EXPECT_LE(session.responseCount(), 1U);
+        EXPECT_FALSE(manager.isBusy());
+        EXPECT_FALSE(KSVToastView::isShowing());
+    }
+}
+
+TEST_F(Identity, TellsTheMonitorEachStepButNotTheUpload) {
+    const test::Recorder<bool> uploadsAskedFor;
+    ClassRegistry::add(WXRemoteLogger::kClassName,
+                       WXRemoteLogger{.upload = [=] { uploadsAskedFor(true); }});
+    session.gateway.identity.queueVerdict({1000, kProductPass, {}, "", "好 (a)"});
+    test::SkippingClock clock;
+    const auto gate = session.gateway.holdNext(gateway::kFastInit);
+    session.startAsOffered();
+    clock.skip(1h);
+    gate->open();
+    finish();
+
+    EXPECT_EQ(session.records.seeds().join(u' '),
+              "ktech_enter qidStart verifyRequest initProdRequest initProdResponse authRequest "
+              "authResponse validateRequest validateResponse authResponse verifyResponse "
+              "finalResult clientExit"_L1);
+    const auto detail = [&](const char* seed, const char* key) {
+        return session.records.named(QLatin1StringView(seed))
+            .at(0)
+            .details.value(QLatin1StringView(key));
+    };
+    EXPECT_GE(detail("initProdResponse", "uploadTime").toLongLong(), 3'600'000);
+    EXPECT_EQ(detail("authResponse", "serverParam"), QVariantMap());
+    EXPECT_EQ(detail("validateResponse", "subMsg"), u"%E5%A5%BD%20(a)"_s);
+    EXPECT_EQ(detail("finalResult", "retCode"), 1000);
+    EXPECT_EQ(uploadsAskedFor.count(), 1U);
+
+    run(withInitResponse());
+    EXPECT_LT(session.records.waitFor(u"initProdResponse"_s)->details[u"uploadTime"_s].toLongLong(),
+              3'600'000)
+        << "a given init response took no call";
+}
+
+TEST_F(Identity, APageAsksThroughTheHostsHandler) {
+    const auto ask = [](const QVariantMap& data, const QVariantMap& context = {}) {
+        const test::Recorder<QVariantMap> answers;
+        QidJSApiHandler().handler(data, context, answers);
+        EXPECT_TRUE(answers.waitFor());
+        return answers.last();
+    };
+    EXPECT_EQ(ask({{u"action"_s, u"getBioInfo"_s}, {u"verifyType"_s, 1}}),
+              (QVariantMap{{u"actionResult"_s, manager.getMetaInfo()}}));
+    EXPECT_EQ(ask({}), (QVariantMap{{u"code"_s, u"2000"_s}}));
+    EXPECT_EQ(ask({{u"verifyType"_s, 1}}).value(u"code"_s), u"2006"_s);
+
+    const QVariantMap answer =
+        ask({{u"verifyType"_s, 1}, {u"verifyId"_s, u"id"_s}}, {{u"verifyCode"_s, u"7"_s}});
+    EXPECT_EQ(answer.value(u"code"_s), u"1000"_s);
+    EXPECT_EQ(answer.value(u"verifyCode"_s), u"7"_s);
+}
+
+} // namespace
+} // namespace kestova
