@@ -58,9 +58,7 @@ Plan* Model::planFor(const Shape& input) {
         plans_.splice(plans_.begin(), plans_, known);
         return &plans_.front();
     }
-    if (threadCount_ > 1 && !threads_)
-        threads_.reset(pthreadpool_create(static_cast<std::size_t>(threadCount_)));
-    std::optional<Plan> plan = Plan::make(graph_, input, outputs_, threads_.get());
+    std::optional<Plan> plan = Plan::make(graph_, input, outputs_, threadCount_);
     if (!plan)
         return nullptr;
     if (plans_.size() == kMaxPlans)

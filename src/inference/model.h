@@ -5,11 +5,9 @@
 
 #include <datareader.h>
 #include <mat.h>
-#include <pthreadpool.h>
 
 #include <list>
 #include <map>
-#include <memory>
 #include <set>
 
 namespace kestova::inference {
@@ -27,10 +25,6 @@ public:
     std::map<int, ncnn::Mat> run(const ncnn::Mat& input, int wanted);
 
 private:
-    struct ThreadPoolDeleter {
-        void operator()(pthreadpool_t pool) const { pthreadpool_destroy(pool); }
-    };
-
     bool expose(int blob);
     Plan* planFor(const Shape& input);
 
@@ -38,7 +32,6 @@ private:
     int threadCount_;
     bool hasWeights_ = false;
     std::set<int> outputs_;
-    std::unique_ptr<pthreadpool, ThreadPoolDeleter> threads_;
     /// The most recently used comes first.
     std::list<Plan> plans_;
 };

@@ -8,6 +8,18 @@ namespace {
 /// Kernels may read this far past the end of a buffer.
 constexpr std::size_t kSpareValues = XNN_EXTRA_BYTES / sizeof(float);
 
+/// A few milliseconds of multiplications. The pool's threads wait for each other after every layer,
+/// spinning: a smaller net gains nothing from them, and stalls when the machine is busy.
+constexpr std::size_t kWorkWorthSharing = 1 << 27;
+
+std::size_t countMultiplications(const Graph& graph, const std::vector<Shape>& shapes) {
+    std::size_t count = 0;
+    for (const Layer& layer : graph.layers)
+        count +=
+            layer.weights.size() * shapes[static_cast<std::size_t>(layer.outputs.front())].area();
+    return count;
+}
+
 /// For each blob, the blob whose values it names: itself, unless a Split or a Flatten wrote it.
 std::map<int, int> findOrigins(const Graph& graph) {
     std::map<int, int> origins;
@@ -48,7 +60,7 @@ Runtime buildRuntime(const Graph& graph, const std::vector<Shape>& shapes,
 } // namespace
 
 std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std::set<int>& outputs,
-                               pthreadpool_t threads) {
+                               int maxThreads) {
     const std::optional<std::vector<Shape>> shapes = inferShapes(graph, input);
     if (!shapes)
         return std::nullopt;
@@ -69,7 +81,9 @@ std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std
     // A net that only renames its input has nothing to run.
     if (externalIds.size() == 1)
         return plan;
-    plan.runtime_ = buildRuntime(graph, *shapes, externalIds, threads);
+    if (maxThreads > 1 && countMultiplications(graph, *shapes) >= kWorkWorthSharing)
+        plan.threads_.reset(pthreadpool_create(static_cast<std::size_t>(maxThreads)));
+    plan.runtime_ = buildRuntime(graph, *shapes, externalIds, plan.threads_.get());
     if (!plan.runtime_ || !plan.bindBuffers())
         return std::nullopt;
     return plan;

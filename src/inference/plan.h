@@ -5,8 +5,10 @@
 #include "inference/subgraph_builder.h"
 
 #include <mat.h>
+#include <pthreadpool.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -18,7 +20,7 @@ class Plan {
 public:
     /// `outputs` are blobs that the graph writes. Nothing when the input does not suit the layers.
     static std::optional<Plan> make(const Graph& graph, const Shape& input,
-                                    const std::set<int>& outputs, pthreadpool_t threads);
+                                    const std::set<int>& outputs, int maxThreads);
 
     const Shape& inputShape() const { return inputShape_; }
 
@@ -32,6 +34,10 @@ private:
         std::size_t buffer = 0;
     };
 
+    struct ThreadPoolDeleter {
+        void operator()(pthreadpool_t pool) const { pthreadpool_destroy(pool); }
+    };
+
     Plan() = default;
     bool bindBuffers();
 
@@ -39,6 +45,7 @@ private:
     /// By external id. The first is the input.
     std::vector<std::vector<float>> buffers_;
     std::vector<Output> outputs_;
+    std::unique_ptr<pthreadpool, ThreadPoolDeleter> threads_;
     Runtime runtime_;
 };
 

@@ -3,7 +3,8 @@
 namespace ncnn {
 
 struct Option {
-    /// Threads of a net's runs. Read when the structure is loaded.
+    /// The most threads that a run may use; a small net takes one. Read when the structure is
+    /// loaded.
     int num_threads = 1;
 
     // Accepted and ignored: the arithmetic is always in 32 bits.
