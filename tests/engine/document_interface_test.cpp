@@ -118,6 +118,28 @@ TEST_F(DocumentInterface, AMovingCardCountsAsBlurredAndALostOneIsFoundAgain) {
     EXPECT_EQ(show(paint(CardScene{}), 2), Passed);
 }
 
+TEST_F(DocumentInterface, ThePortraitIsJudgedOnTheMeanOfTheLastFrames) {
+    // Sees a card everywhere, and a portrait while the crop is light.
+    ModelNets nets = tinyNets();
+    nets.card = NetBuilder()
+                    .globalMeanPool(0, 1)
+                    .split(1, {2, 3, 4})
+                    .dense(2, 88, Floats(3 * 3), {0, 0, 1})
+                    .dense(3, 89, Floats(8 * 3), {32, 32, 224, 32, 224, 224, 32, 224})
+                    .dense(4, 91, {0, 0, 0, 0, 100, 0}, {0, -40}, {{9, 4}})
+                    .build();
+    config.checkFace = 1;
+    ASSERT_EQ(start(writeModelFile(nets)), 1);
+    const LYFrame front = paint(CardScene{.card = {0, 0, 480, 640}});
+    const LYFrame back = paint(CardScene{.card = {}});
+
+    show(front, 6);
+    EXPECT_NE(show(back), WrongSide) << "six of seven";
+    EXPECT_EQ(show(back), WrongSide) << "six of eight";
+    EXPECT_NE(show(front, 3), WrongSide) << "nine of eleven, which then count as one";
+    EXPECT_EQ(show(back), WrongSide) << "one of two";
+}
+
 TEST_F(DocumentInterface, LogsTheRegionInFractionsOfTheFrame) {
     config.pageNo = 2;
     ASSERT_EQ(start(), 1);

@@ -1,6 +1,8 @@
 // Painted frames through the flat interface, the face library and real nets.
 
+#include "engine/kface/landmarks.h"
 #include "engine/lynra.h"
+#include "engine/records/image_util.h"
 #include "support/engine/engine_clock.h"
 #include "support/engine/net_builder.h"
 #include "support/engine/recorders.h"
@@ -8,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <limits>
 #include <tuple>
 
@@ -121,6 +124,66 @@ TEST_F(FaceInterface, OnlyClosingTheEyesCompletesABlink) {
 
     show({.eyesClosed = true}, 1);
     EXPECT_EQ(seen.finishes.size(), 1);
+}
+
+TEST_F(FaceInterface, TakesTwoPlaneFrames) {
+    config.collection = "Nano";
+    ASSERT_TRUE(start());
+    for (std::uint32_t noiseSeed = 0; noiseSeed < 13; ++noiseSeed) {
+        LYFrame bgr = LYFrame::allocate(480, 640, LYFrameFormat::BGR, LYFrameType::Camera);
+        LYFrame planes = LYFrame::allocate(480, 640, LYFrameFormat::NV21, LYFrameType::Camera);
+        ASSERT_TRUE(LYImageUtil::convert(LYImageConvertionType::BgraToBgr,
+                                         paint(FaceScene{.noiseSeed = noiseSeed}), bgr));
+        ASSERT_TRUE(LYImageUtil::convert(LYImageConvertionType::RgbToTwoPlane, bgr, planes));
+        show(planes);
+    }
+    ASSERT_EQ(seen.finishes.size(), 1);
+    EXPECT_EQ(seen.finishes[0].frames.at(1).frame.format, LYFrameFormat::NV21);
+}
+
+TEST_F(FaceInterface, TwoFacesCountAsNoneOnceTheConfidenceThresholdIsSet) {
+    const auto faceAt = [](int x, int side) {
+        return paint(
+            FaceScene{.width = 320, .height = 160, .centreX = x, .centreY = 80, .side = side});
+    };
+    // The detector offers only its best candidate, so the newcomer must be the clearer face.
+    const LYFrame first = faceAt(80, 50);
+    LYFrame both = faceAt(240, 62);
+    std::transform(first.data, first.data + first.dataLen, both.data, both.data, std::ranges::max);
+    config.stack_time = 100;
+    for (const float threshold : {-1.0F, 0.5F}) {
+        config.face_confidence_threshold = threshold;
+        ASSERT_TRUE(start());
+        show(first);
+        for (int frame = 1; frame <= 30; ++frame)
+            show(both);
+        EXPECT_TRUE(seen.states[29].has_face);
+        EXPECT_EQ(seen.states[30].has_face, threshold < 0);
+    }
+}
+
+TEST_F(FaceInterface, TooManyOccludedLandmarksWithdrawTheBlink) {
+    const kface::Points neutral = neutralLandmarks();
+    Floats offsets;
+    Floats visibility;
+    for (std::size_t i = 0; i < neutral.size(); ++i) {
+        offsets.push_back(2 * (neutral[i].x / 112 - kface::STD_LANDMARK_NORM[i].x));
+        offsets.push_back(2 * (neutral[i].y / 112 - kface::STD_LANDMARK_NORM[i].y));
+        visibility.push_back(i < 11 ? 1 : 0);
+        visibility.push_back(0.5F);
+    }
+    ModelNets nets = tinyNets();
+    nets.landmarks = constantNet(1, {{128, offsets}, {135, visibility}, {150, {0, 1}}});
+    for (const float limit : {10.0F, 11.0F}) {
+        config.pts_occ_num_threshold = limit;
+        ASSERT_TRUE(start(nets));
+        show({}, 1);
+        show({.side = 480}, 2);
+        show({.side = 480, .eyesClosed = true}, 1);
+        EXPECT_EQ(seen.attributes.back().pts_occ_num, 11);
+        EXPECT_EQ(seen.attributes.back().occluded, limit == 10);
+        EXPECT_EQ(seen.attributes.back().eye_blink, limit == 11);
+    }
 }
 
 TEST_F(FaceInterface, AnAttackOrAnAntiSpoofNetThatFailsFailsTheCapture) {

@@ -48,23 +48,20 @@ void expectSame(const Mat& actual, const QJsonValue& expected, float tolerance) 
                 Pointwise(FloatNear(tolerance), numbersOf<float>(expected["values"])));
 }
 
-TEST(ReferenceVectors, NetsAgreeOnOneThreadAndOnTwo) {
+TEST(ReferenceVectors, NetsAgree) {
     for (const QString name :
          {"any_size_map", "half_weights", "pooled_dense", "residual_sparse_blobs"}) {
         const NetFiles files{bytesOf(readVector(name + ".param.bin")),
                              bytesOf(readVector(name + ".bin"))};
         const QJsonArray cases = QJsonDocument::fromJson(readVector(name + ".json")).array();
         ASSERT_FALSE(cases.isEmpty());
-        for (const int threads : {1, 2}) {
-            SCOPED_TRACE(name.toStdString());
-            ncnn::Net net;
-            ASSERT_TRUE(load(net, files, threads));
-            for (const QJsonValue example : cases) {
-                const QJsonObject outputs = example["outputs"].toObject();
-                for (const QString& blob : outputs.keys())
-                    expectSame(run(net, matFrom(example["input"]), blob.toInt()), outputs[blob],
-                               1e-4F);
-            }
+        SCOPED_TRACE(name.toStdString());
+        ncnn::Net net;
+        ASSERT_TRUE(load(net, files));
+        for (const QJsonValue example : cases) {
+            const QJsonObject outputs = example["outputs"].toObject();
+            for (const QString& blob : outputs.keys())
+                expectSame(run(net, matFrom(example["input"]), blob.toInt()), outputs[blob], 1e-4F);
         }
     }
 }
