@@ -4,7 +4,8 @@
 ///
 /// An engine has no thread and no lock: the caller serialises every call on a handle, and the
 /// callbacks run inside the call that causes them. The order is init, config, then frames, with a
-/// reset between captures, and release last. A null handle is ignored.
+/// reset between captures, and release last. A callback must not call its own engine. A null handle
+/// is ignored.
 
 #include "engine/records/document_records.h"
 #include "engine/records/face_records.h"
