@@ -65,6 +65,10 @@ public:
     const std::optional<BarButton>& barButton() const { return barButton_; }
     void setBarButton(std::optional<BarButton> button);
 
+    /// Whether the page does without that plain back button.
+    bool hidesBackButton() const { return hidesBackButton_; }
+    void setHidesBackButton(bool hides);
+
     /// Whether the view fills the screen, behind the navigation bar, instead of starting below it.
     bool extendsUnderBar() const { return extendsUnderBar_; }
     void setExtendsUnderBar(bool extends);
@@ -128,6 +132,7 @@ private:
     QString title_;
     std::optional<BarButton> barButton_;
     Visibility visibility_ = Visibility::Hidden;
+    bool hidesBackButton_ = false;
     bool extendsUnderBar_ = false;
     bool beingPopped_ = false;
 };

@@ -213,7 +213,7 @@ std::optional<BarButton> NavigationController::topBarButton() {
     if (top && top->barButton()) {
         return top->barButton();
     }
-    if (pages_.size() > 1) {
+    if (pages_.size() > 1 && !top->hidesBackButton()) {
         return BarButton{.accessibleName = u"Back"_s,
                          .action = weakly(this, [this] { pop(true); })};
     }

@@ -35,6 +35,11 @@ void ViewController::setBarButton(std::optional<BarButton> button) {
     barItemsChanged();
 }
 
+void ViewController::setHidesBackButton(bool hides) {
+    hidesBackButton_ = hides;
+    barItemsChanged();
+}
+
 void ViewController::setExtendsUnderBar(bool extends) {
     extendsUnderBar_ = extends;
     barItemsChanged();
