@@ -8,11 +8,18 @@
 
 #include <QLocale>
 
+#include <unistd.h>
+
 namespace kestova::test {
 
 TestApplication::TestApplication(int& argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(storage_.path()));
+    qputenv("QT_LOGGING_RULES", "qt.webenginecontext=false;" + qgetenv("QT_LOGGING_RULES"));
+    if (geteuid() == 0) {
+        // Chromium refuses to start its sandbox as root.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
     setStorageRoot(storage_.filePath(u"storage"_s));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QWebEngineView>
+
+#include <functional>
+#include <memory>
+
+namespace kestova {
+
+class WebView;
+
+class WebNavigationDelegate {
+public:
+    virtual ~WebNavigationDelegate() = default;
+
+    /// Asked for every frame. False cancels the navigation.
+    virtual bool decidePolicyForNavigationAction(WebView& webView, const QUrl& url) = 0;
+    virtual void didFinishNavigation(WebView& webView) = 0;
+    virtual void didWriteToConsole(WebView& webView, const QString& line) = 0;
+};
+
+/// The widget that shows a page. It opens no window and no dialog of its own, and reads no local
+/// file beyond those it was given. Main thread only.
+class WebView : public QWebEngineView {
+public:
+    using Evaluated = std::function<void(const QVariant& result)>;
+
+    WebView(QString uniqueId, std::weak_ptr<WebNavigationDelegate> delegate, QWidget* parent);
+    ~WebView() override;
+
+    const QString& uniqueId() const { return uniqueId_; }
+
+    /// `path` is one file, or a folder with all that lies below it.
+    void allowReadAccessTo(const QString& path);
+    /// Follows links, so one that leads out of the folder is not readable.
+    bool mayRead(const QString& file) const;
+
+    /// The result is invalid when the script fails or the page's process has died. The completion
+    /// is dropped when this view goes first.
+    void evaluate(const QString& script, Evaluated completion = {});
+
+    void setOpaque(bool opaque);
+
+    /// Gets the text of each `alert()`. The page does not wait for the user.
+    void setAlertHandler(std::function<void(const QString&)> handler);
+
+protected:
+    void childEvent(QChildEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    class Page;
+    class FileGuard;
+
+    QString uniqueId_;
+    QString readablePath_;
+    std::weak_ptr<WebNavigationDelegate> delegate_;
+    std::function<void(const QString&)> alertHandler_;
+    /// Expires as soon as destruction begins, when Qt still calls pending completions.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool hasCrashed_ = false;
+};
+
+} // namespace kestova
