@@ -14,6 +14,7 @@ namespace {
 class ImageUtils : public testing::Test {
 protected:
     ImageUtils() {
+        cv::setNumThreads(0); // ThreadSanitizer cannot see into its thread pool.
         cv::RNG random(7);
         cv::Mat blocks(6, 8, CV_8UC4);
         random.fill(blocks, cv::RNG::UNIFORM, cv::Scalar(0, 0, 0, 255), cv::Scalar::all(256));

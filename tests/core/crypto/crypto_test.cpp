@@ -15,8 +15,8 @@ namespace {
 using namespace CCryptoManager;
 
 constexpr QLatin1StringView kKeyText{"0123456789abcdef"};
-constexpr QLatin1StringView kOnlineKey{build::kOnlinePublicKey};
-constexpr QLatin1StringView kTestKey{build::kTestPublicKey};
+const QLatin1StringView kOnlineKey{build::kOnlinePublicKey};
+const QLatin1StringView kTestKey{build::kTestPublicKey};
 
 QString privateKeyFile(const char* name) {
     return QString::fromStdString(gateway::Keys::developmentFolder() / name);
