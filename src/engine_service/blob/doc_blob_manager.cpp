@@ -25,7 +25,7 @@ QRectF widenedRegion(const QRectF& roi, const QSize& picture) {
 }
 
 /// From a fraction of the picture's side to a pixel of the output, which shows `length` pixels
-/// from `start`. The server reproduces this arithmetic, single precision included.
+/// from `start`. The single precision shows in the points that the server gets.
 qint64 mapCoordinate(float fraction, double start, double length, int side, int outputSide) {
     const auto startFraction = static_cast<float>(start / side);
     const auto lengthFraction = static_cast<float>(length / side);

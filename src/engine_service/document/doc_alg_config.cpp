@@ -57,7 +57,7 @@ LYDocConfig LynraDocAlgConfig::engineConfig() const {
     config.subType = textValue(algParam.value(u"subType"_s)).value_or(QString()).toStdString();
     config.pageNo = static_cast<std::int32_t>(pageNo);
     config.captureMode = LYCaptureMode{captureMode.value_or(0)};
-    // The server's thresholds are tuned to this being read as an integer.
+    // Read as an integer, although the engine holds a float: 0.9 gives 0.
     config.faceThreshold = static_cast<float>(intValue(algParam.value(u"faceThreshold"_s)));
     config.corners = quadOf(algParam.value(kCornersKey));
     config.faceroi = edgesOf(algParam.value(kFaceRoiKey).toRectF());
