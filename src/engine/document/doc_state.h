@@ -18,7 +18,8 @@ LYDocAttr attributesOf(const kdoc::EdgeScan& scan, const LYDocConfig& config);
 /// fails its test.
 LYDocState update_state(const CardCenter::CardScan& card, const LYDocConfig& config);
 
-/// The edges found, named as the user sees them.
+/// The edges found. Their names shift by one side for each quarter turn of the frame, although the
+/// region has been turned already; a capture needs all four, whatever their names.
 LYDocState update_state(const kdoc::EdgeScan& scan, const LYDocConfig& config, int rotation);
 
 } // namespace kestova
