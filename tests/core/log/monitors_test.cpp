@@ -18,7 +18,9 @@ TEST(Monitor, ARecordCarriesItsSessionItsFlowAndItsDetails) {
     const test::MonitorRecords records;
     KestovaLogMonitor flow({{u"productName"_s, u"mine"_s}, {u"scene"_s, u"s"_s}});
     flow.addPublicLog({{u"added"_s, 1}});
-    const QVariantMap details{{u"text"_s, u"???" ">>>"_s}};
+    const QVariantMap details{{u"text"_s,
+                               u"???"
+                               ">>>"_s}};
 
     KestovaLogMonitor().addMonitorLoagWithActionId({}, QVariantMap{{u"linkupId"_s, u"L1"_s}}, {},
                                                    u"linkupStart"_s);
