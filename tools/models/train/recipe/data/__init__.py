@@ -1,0 +1,1 @@
+"""Pictures to learn from. All are 8-bit BGR or grey, and all chance comes from `dice`."""

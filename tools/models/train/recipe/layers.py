@@ -1,0 +1,214 @@
+"""Layers that train in PyTorch and write themselves in the engine's net format."""
+
+import itertools
+import struct
+
+import numpy as np
+import torch
+from torch import nn
+from torch.nn import functional
+
+MAGIC = 7767517
+END_OF_PARAMETERS = -233
+HALF_FLOAT_TAG = 0x01306B47
+# Smaller layers keep 32-bit weights: they cost little room and are the ones that feel rounding.
+FEWEST_HALF_FLOATS = 2048
+
+# The kinds of layer. Their parameters go by number, as ncnn defines them.
+CONVOLUTION = 6
+INNER_PRODUCT = 15
+INPUT = 16
+POOLING = 21
+SIGMOID = 30
+SOFTMAX = 32
+SPLIT = 33
+ADD = 40
+
+# Every net trains on (pixel - MEAN) * SCALE, whatever the engine will feed it.
+MEAN, SCALE = 127.5, 1 / 128
+
+
+class NetWriter:
+    """Collects layers. Blobs are numbered around the indexes that the engine asks for."""
+
+    def __init__(self, output_blobs, gain, offset):
+        self._free = (index for index in itertools.count() if index not in output_blobs)
+        self._layers = []
+        self._weights = b""
+        self._input_map = (gain, offset)
+
+    def layer(self, kind, inputs, parameters=None, outputs=1):
+        blobs = [next(self._free) for _ in range(outputs)]
+        self._layers.append((kind, inputs, blobs, parameters or {}))
+        return blobs[0] if outputs == 1 else list(blobs)
+
+    def name_last_output(self, index):
+        self._layers[-1][2][0] = index
+
+    def weights(self, weight, bias):
+        """The first weights also absorb the step from the engine's input to the training input."""
+        gain, offset = self._input_map
+        self._input_map = (1, 0)
+        bias = bias + offset * weight.flatten(1).sum(1)
+        values = (weight * gain).contiguous().numpy().ravel()
+        if values.size < FEWEST_HALF_FLOATS:
+            self._weights += struct.pack("<I", 0) + values.astype("<f4").tobytes()
+        else:
+            padded = np.pad(values, (0, values.size % 2))
+            self._weights += struct.pack("<I", HALF_FLOAT_TAG) + padded.astype("<f2").tobytes()
+        self._weights += bias.numpy().astype("<f4").tobytes()
+
+    def finish(self):
+        """The structure and the weights, as two byte strings."""
+        blob_count = 1 + max(max(outputs) for _, _, outputs, _ in self._layers)
+        words = [MAGIC, len(self._layers), blob_count]
+        for kind, inputs, outputs, parameters in self._layers:
+            words += [kind, len(inputs), len(outputs), *inputs, *outputs]
+            words += [*itertools.chain(*parameters.items()), END_OF_PARAMETERS]
+        return struct.pack(f"<{len(words)}i", *words), self._weights
+
+
+def _convolution(writer, blob, weight, stride=1, padding=0, relu=False):
+    outputs, _, kernel, _ = weight.shape
+    parameters = {0: outputs, 1: kernel, 3: stride, 4: padding, 5: 1, 6: weight.numel(), 9: relu}
+    return writer.layer(CONVOLUTION, [blob], parameters)
+
+
+def _inner_product(writer, blob, weight, relu=False):
+    return writer.layer(INNER_PRODUCT, [blob], {0: len(weight), 1: 1, 2: weight.numel(), 9: relu})
+
+
+def _folded(weight, norm):
+    """The weight and bias of a layer together with the batch normalisation behind it."""
+    gain = norm.weight / torch.sqrt(norm.running_var + norm.eps)
+    return weight * gain.view(-1, *[1] * (weight.dim() - 1)), norm.bias - norm.running_mean * gain
+
+
+class Conv(nn.Module):
+    """Convolution, normalisation, ReLU. A net's first must not pad: see `NetWriter.weights`."""
+
+    def __init__(self, inputs, outputs, kernel=3, stride=1, padding=1):
+        super().__init__()
+        self.conv = nn.Conv2d(inputs, outputs, kernel, stride, padding, bias=False)
+        self.norm = nn.BatchNorm2d(outputs, momentum=0.03)
+
+    def forward(self, x):
+        return functional.relu_(self.norm(self.conv(x)))
+
+    def write(self, writer, blob):
+        conv = self.conv
+        writer.weights(*_folded(conv.weight, self.norm))
+        return _convolution(writer, blob, conv.weight, conv.stride[0], conv.padding[0], relu=True)
+
+
+class Residual(Conv):
+    def __init__(self, channels):
+        super().__init__(channels, channels)
+
+    def forward(self, x):
+        return x + super().forward(x)
+
+    def write(self, writer, blob):
+        kept, changed = writer.layer(SPLIT, [blob], outputs=2)
+        return writer.layer(ADD, [kept, super().write(writer, changed)], {0: 0})
+
+
+class Dense(nn.Module):
+    """Fully connected layer, normalisation, ReLU."""
+
+    def __init__(self, inputs, outputs):
+        super().__init__()
+        self.linear = nn.Linear(inputs, outputs, bias=False)
+        self.norm = nn.BatchNorm1d(outputs, momentum=0.03)
+
+    def forward(self, x):
+        return functional.relu_(self.norm(self.linear(x.flatten(1)).float()))
+
+    def write(self, writer, blob):
+        weight = self.linear.weight
+        writer.weights(*_folded(weight, self.norm))
+        return _inner_product(writer, blob, weight, relu=True)
+
+
+class Halve(nn.Module):
+    """Means of 2 x 2 pixels. As a first layer it lets a net train on pictures of half the size,
+    so in training it does nothing."""
+
+    def forward(self, x):
+        return x
+
+    def write(self, writer, blob):
+        return writer.layer(POOLING, [blob], {0: 1, 1: 2, 2: 2, 5: 1})
+
+
+class GlobalMean(nn.Module):
+    def forward(self, x):
+        return x.float().mean((2, 3))
+
+    def write(self, writer, blob):
+        return writer.layer(POOLING, [blob], {0: 1, 4: 1})
+
+
+class Head(nn.Module):
+    """A linear output, of a vector or, with `per_cell`, of every cell of a map.
+
+    Training sees the plain values. The engine sees them times `gain` plus `offset`, and then
+    through `squash` (SOFTMAX or SIGMOID).
+    """
+
+    def __init__(self, inputs, outputs, squash=None, gain=1.0, offset=0.0, per_cell=False):
+        super().__init__()
+        self.linear = nn.Linear(inputs, outputs)
+        nn.init.zeros_(self.linear.weight)
+        nn.init.zeros_(self.linear.bias)
+        self.squash, self.gain, self.per_cell = squash, gain, per_cell
+        self.register_buffer("offset", torch.as_tensor(offset, dtype=torch.float32))
+
+    def forward(self, x):
+        return self.linear(x.permute(0, 2, 3, 1) if self.per_cell else x)
+
+    def write(self, writer, blob):
+        weight = self.linear.weight
+        writer.weights(weight * self.gain, self.linear.bias * self.gain + self.offset)
+        if self.per_cell:
+            blob = _convolution(writer, blob, weight[..., None, None])
+        else:
+            blob = _inner_product(writer, blob, weight)
+        if self.squash:
+            blob = writer.layer(self.squash, [blob], {1: 1} if self.squash == SOFTMAX else {})
+        return blob
+
+
+class Net(nn.Module):
+    """A trunk and its heads, each under the blob index at which the engine reads it.
+
+    The engine feeds the net (pixel - `mean`) * `scale`.
+    """
+
+    def __init__(self, trunk, heads, mean=MEAN, scale=SCALE):
+        super().__init__()
+        self.trunk = nn.Sequential(*trunk)
+        self.heads = nn.ModuleList(heads.values())
+        self.blobs = list(heads)
+        self.mean, self.scale = mean, scale
+        self.to(memory_format=torch.channels_last)
+
+    def forward(self, pictures):
+        """Takes pixel values as [picture, row, column, channel]; gives the heads' plain values."""
+        x = torch.as_tensor(pictures).permute(0, 3, 1, 2).to(torch.bfloat16)
+        with torch.autocast("cpu"):
+            features = self.trunk((x - MEAN).mul_(SCALE))
+        return [head(features.float()) for head in self.heads]
+
+    @torch.no_grad()
+    def serialise(self):
+        writer = NetWriter(self.blobs, SCALE / self.scale, (self.mean - MEAN) * SCALE)
+        blob = writer.layer(INPUT, [])
+        for layer in self.trunk:
+            blob = layer.write(writer, blob)
+        count = len(self.heads)
+        copies = writer.layer(SPLIT, [blob], outputs=count) if count > 1 else [blob]
+        for head, copy, index in zip(self.heads, copies, self.blobs):
+            head.write(writer, copy)
+            writer.name_last_output(index)
+        return writer.finish()

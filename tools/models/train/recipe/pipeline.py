@@ -1,0 +1,80 @@
+"""The steps from photographs to a model file. A step whose result exists is skipped."""
+
+import multiprocessing
+import shutil
+import subprocess
+from pathlib import Path
+
+from . import dice, trainer
+from .data import face_bank, mesh
+from .data.puppet import Puppet
+from .nets import card, detection, eye, landmarks, quality, spoof
+from .samples import card_pictures, face_clip, nobody
+
+_FOLDER = Path(__file__).resolve().parent.parent
+# The slowest first.
+NETS = {
+    "landmarks": landmarks,
+    "card": card,
+    "detection": detection,
+    "spoof": spoof,
+    "eye": eye,
+    "quality": quality,
+}
+
+
+def label(workspace):
+    if workspace.meshes.exists():
+        return
+    shutil.copy(_FOLDER / "package.json", workspace.folder)
+    subprocess.run(["npm", "install", "--ignore-scripts"], cwd=workspace.folder, check=True)
+    photographs = workspace.training_photographs() + workspace.measuring_photographs()
+    unfinished = workspace.meshes.with_suffix(".tmp")
+    subprocess.run(
+        ["node", _FOLDER / "label_faces.mjs", unfinished, workspace.mesh_edges],
+        input="\n".join(map(str, photographs)),
+        text=True,
+        cwd=workspace.folder,
+        check=True,
+    )
+    unfinished.replace(workspace.meshes)
+
+
+def animate(workspace, jobs):
+    if not workspace.face_bank.with_suffix(".npz").exists():
+        face_bank.build(workspace, jobs)
+
+
+def _train_one(name, workspace):
+    trainer.train(name, NETS[name], workspace)
+
+
+def train(workspace, jobs):
+    with multiprocessing.Pool(jobs, maxtasksperchild=1) as pool:
+        pool.starmap(_train_one, [(name, workspace) for name in NETS], chunksize=1)
+
+
+def pack(workspace, pack_tool, model_file):
+    models = {name: net.build() for name, net in NETS.items()}
+    for name, model in models.items():
+        trainer.restore(model, workspace.checkpoint(name))
+    cascade = models.pop("detection")
+    models.update(pnet=cascade.proposal, rnet=cascade.refinement, antispoof=models.pop("spoof"))
+
+    folder = workspace.folder / "nets"
+    folder.mkdir(exist_ok=True)
+    for name, model in models.items():
+        structure, weights = model.serialise()
+        (folder / f"{name}.param.bin").write_bytes(structure)
+        (folder / f"{name}.bin").write_bytes(weights)
+    subprocess.run([pack_tool, folder, model_file], check=True)
+
+
+def draw_samples(workspace, folder):
+    dice.seed("samples")
+    folder.mkdir(parents=True, exist_ok=True)
+    meshes = mesh.read_meshes(workspace)
+    puppet = Puppet(meshes.values(), mesh.read_triangles(workspace))
+    picture, points = nobody.portrait(meshes, puppet)
+    card_pictures.write(folder, nobody.dressed(picture, points))
+    face_clip.write(folder / "face.mp4", puppet, picture, points)

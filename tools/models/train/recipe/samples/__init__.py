@@ -1,0 +1,1 @@
+"""The clip and the card pictures of resources/samples."""

@@ -1,0 +1,122 @@
+"""The training loop that all nets share."""
+
+import time
+from collections import defaultdict
+
+import numpy as np
+import torch
+
+from . import dice
+from .layers import Conv, Dense
+
+WARM_UP_STEPS = 100
+STEPS_BETWEEN_CHECKPOINTS = 500
+# The share of a run over which the learning rate falls to nothing.
+COOL_DOWN = 0.6
+
+
+class Muon(torch.optim.Optimizer):
+    """Momentum whose steps are made orthogonal, which suits the matrices of hidden layers."""
+
+    def __init__(self, parameters, lr, weight_decay, momentum=0.9):
+        super().__init__(parameters, {"lr": lr, "weight_decay": weight_decay, "momentum": momentum})
+
+    @staticmethod
+    def _orthogonal(matrix):
+        if matrix.shape[0] > matrix.shape[1]:
+            return Muon._orthogonal(matrix.T).T
+        x = (matrix / (matrix.norm() + 1e-9)).bfloat16().contiguous()
+        for _ in range(4):  # A quintic Newton-Schulz iteration.
+            gram = x @ x.T
+            x = 3.4445 * x + (2.0315 * (gram @ gram) - 4.775 * gram) @ x
+        return x.float()
+
+    @torch.no_grad()
+    def step(self):
+        for group in self.param_groups:
+            for weight in group["params"]:
+                velocity = self.state[weight].setdefault("velocity", torch.zeros_like(weight))
+                velocity.mul_(group["momentum"]).add_(weight.grad)
+                ahead = weight.grad.add(velocity, alpha=group["momentum"])
+                weight.mul_(1 - group["lr"] * group["weight_decay"])
+                weight.sub_(
+                    self._orthogonal(ahead.flatten(1)).view(weight.shape), alpha=group["lr"]
+                )
+
+
+def batch_of(make_example, size):
+    """Stacks `size` examples, each a tuple of a picture and its labels, into one tensor a field."""
+    pictures, *labels = zip(*(make_example() for _ in range(size)))
+    return [
+        torch.from_numpy(np.stack(pictures)),
+        *(torch.from_numpy(np.array(field, np.float32)) for field in labels),
+    ]
+
+
+def weighted_mean(values, weights):
+    return (values * weights).sum() / weights.sum().clamp(min=1)
+
+
+def _optimisers(model):
+    matrices = [
+        (layer.conv if isinstance(layer, Conv) else layer.linear).weight
+        for layer in model.modules()
+        if isinstance(layer, (Conv, Dense))
+    ]
+    others = [p for p in model.parameters() if all(p is not matrix for matrix in matrices)]
+    return [
+        Muon(matrices, lr=0.015, weight_decay=0.03),
+        torch.optim.AdamW(others, lr=0.002, betas=(0.9, 0.99), weight_decay=0),
+    ]
+
+
+def restore(model, checkpoint):
+    """Loads the weights and returns how many steps they have had."""
+    saved = torch.load(checkpoint)
+    model.load_state_dict(saved["weights"])
+    return saved["step"]
+
+
+def _save(model, step, checkpoint):
+    unfinished = checkpoint.with_suffix(".tmp")
+    torch.save({"weights": model.state_dict(), "step": step}, unfinished)
+    unfinished.replace(checkpoint)
+
+
+def train(name, lesson, workspace):
+    """Trains a module of `nets`, going on from its checkpoint if there is one.
+
+    The module gives `STEPS`, `build()` and a class `Lesson(workspace)` whose `losses(model)` draws
+    a batch and returns the named terms of the loss.
+    """
+    dice.seed(name)
+    model, checkpoint = lesson.build(), workspace.checkpoint(name)
+    first = restore(model, checkpoint) if checkpoint.exists() else 0
+    if first >= lesson.STEPS:
+        return
+    dice.seed(f"{name} from {first}")
+    teacher = lesson.Lesson(workspace)
+    optimisers = _optimisers(model)
+    groups = [(group, group["lr"]) for each in optimisers for group in each.param_groups]
+    history, started = defaultdict(list), time.monotonic()
+
+    for step in range(first + 1, lesson.STEPS + 1):
+        pace = min(1, (step - first) / WARM_UP_STEPS, (1 - step / lesson.STEPS) / COOL_DOWN + 0.01)
+        for group, full_rate in groups:
+            group["lr"] = full_rate * pace
+        losses = teacher.losses(model)
+        model.zero_grad(set_to_none=True)
+        sum(losses.values()).backward()
+        for optimiser in optimisers:
+            optimiser.step()
+
+        for term, loss in losses.items():
+            history[term].append(loss.item())
+        if step % STEPS_BETWEEN_CHECKPOINTS == 0 or step == lesson.STEPS:
+            _save(model, step, checkpoint)
+            terms = ", ".join(f"{term} {np.mean(values):.4f}" for term, values in history.items())
+            print(
+                f"{name} {step}/{lesson.STEPS}, {time.monotonic() - started:.0f} s: {terms}",
+                flush=True,
+            )
+            history.clear()

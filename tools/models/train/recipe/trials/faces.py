@@ -1,0 +1,254 @@
+"""Trials of the face nets. Each yields pairs of a description and a figure."""
+
+import functools
+import json
+
+import cv2
+import numpy as np
+
+from ..data import attacks, camera, mesh
+from ..data.expressions import Lids, Mouth
+from ..data.puppet import Motion, Puppet
+from ..data.textures import lay_cover
+from ..dice import choice, gauss, uniform
+from ..nets import spoof
+from ..samples.face_clip import eased
+from ..workspace import MEASURING_FOLDER
+from .bench import FRAMES_PER_SECOND, share
+from .material import LANDSCAPE, PORTRAIT, webcam
+
+# Pupils, eye corners and mouth corners: among the hand-placed points, and among the engine's.
+_HAND_PLACED = [0, 1, 18, 22, 23, 27, 87, 93]
+_LANDMARKS = [74, 77, 52, 55, 58, 61, 84, 90]
+_CLIP_SIZE = (360, 480)
+
+
+def _attribute(record, name):
+    return record["attributes"][name] if record["found"] else 0
+
+
+def faceless(bench):
+    for _ in range(1000):
+        yield webcam(bench.backgrounds.draw(choice((PORTRAIT, LANDSCAPE)))), None
+
+
+def detection(bench):
+    def in_the_wild(sitters):
+        for sitter in sitters:
+            background = bench.backgrounds.draw(choice((PORTRAIT, LANDSCAPE)))
+            yield webcam(sitter.selfie_before(background, uniform(0.4, 0.8), wander=1)), None
+
+    for name, description, cases in (
+        ("frontal", "frontal faces found", lambda: in_the_wild(4 * bench.sitters.frontal)),
+        ("turned", "three-quarter views found", lambda: in_the_wild(bench.sitters.turned)),
+        ("faceless", "faceless pictures with a face", lambda: faceless(bench)),
+    ):
+        yield description, share(record["found"] for record, _ in bench.show("face", name, cases))
+
+
+def landmarks(bench):
+    def cases(degrade):
+        placed = json.loads(
+            (bench.workspace.faces / MEASURING_FOLDER / "landmarks189.json").read_text()
+        )
+        for sitter in bench.sitters.neutral:
+            matrix = sitter.framing()
+            # The hand-placed points count from the corner of the first pixel, not from its centre.
+            points = np.array(placed[f"{sitter.name}.jpg"])[_HAND_PLACED] - 0.5
+            yield degrade(camera.warp(sitter.picture, matrix, PORTRAIT)), camera.mapped(
+                points, matrix
+            )
+
+    for name, degrade in (("studio", lambda picture: picture), ("webcam", webcam)):
+        results = bench.show("face", f"landmarks_{name}", functools.partial(cases, degrade))
+        errors = [
+            np.linalg.norm(np.array(record["points"])[_LANDMARKS] - truth, axis=1).mean()
+            / np.linalg.norm(np.subtract(*truth[:2]))
+            for record, truth in results
+            if record["found"]
+        ]
+        yield f"error in pupil distances, {name}", f"{np.mean(errors):.2%} on {len(errors)} faces"
+        yield f"pass every check of a capture, {name}", share(
+            record["message"] in (0, 12) for record, _ in results
+        )
+
+
+def quality(bench):
+    harms = {
+        "blurred": lambda picture: camera.blur(picture, uniform(3, 6)),
+        "dark": lambda picture: camera.noise(camera.tone(picture, uniform(0.25, 0.45)), 2),
+        "covered": lambda picture: lay_cover(
+            picture, (gauss(240, 30), gauss(370, 40)), uniform(45, 75), bench.backgrounds
+        )[0],
+    }
+
+    def scores(name, harm):
+        results = bench.show(
+            "face",
+            f"quality_{name}",
+            lambda: ((harm(sitter.selfie()), None) for sitter in bench.sitters.frontal),
+        )
+        return np.array([_attribute(record, "quality") for record, _ in results])
+
+    sharp = scores("sharp", lambda picture: picture)
+    for name, harm in harms.items():
+        harmed = scores(name, harm)
+        medians = f"{np.median(sharp):.0f} and {np.median(harmed):.0f}"
+        yield f"sharp face above its {name} copy", f"{share(sharp > harmed)}; medians {medians}"
+
+
+def _filmed(pictures, matrix, tremor):
+    """Webcam frames from a hand that wanders by about `tremor` pixels."""
+    softness, grain, exposure = uniform(0.4, 1), uniform(2, 6), uniform(0.75, 1.1)
+    paces, phases = np.random.uniform(0.1, 0.6, (3, 3)), np.random.uniform(0, 7, (3, 3))
+    last = None
+    for number, picture in enumerate(pictures):
+        x, y, roll = tremor * np.sin(paces * number + phases).mean(1)
+        moved = camera.view(np.array(_CLIP_SIZE) / 2 + (x, y), 1, roll / 3, _CLIP_SIZE)
+        whole = moved @ np.vstack([matrix, (0, 0, 1)])
+        frame = camera.warp(picture, whole, _CLIP_SIZE)
+        if last is not None and tremor > 10:  # The shutter is open for half of each frame's time.
+            smear = [
+                camera.warp(picture, whole + part * (last - whole), _CLIP_SIZE)
+                for part in (0.125, 0.25, 0.375, 0.5)
+            ]
+            frame = (sum(smear, frame.astype(np.uint16)) // 5).astype(np.uint8)
+        last = whole
+        yield camera.noise(camera.tone(camera.blur(frame, softness), exposure), grain)
+
+
+def _acted(bench, name, sitters, motions):
+    """Each sitter's records of a clip in which they go through `motions()`."""
+
+    def cases():
+        puppet = Puppet(
+            [each.points for each in bench.sitters.frontal], mesh.read_triangles(bench.workspace)
+        )
+        for sitter in sitters():
+            pose = functools.cache(
+                lambda motion: puppet.move(sitter.picture, sitter.points, motion)[0]
+            )
+            yield _filmed(
+                map(pose, motions()), sitter.framing(_CLIP_SIZE, uniform(0.45, 0.65)), 2
+            ), None
+
+    return [records for records, _ in bench.play("face", name, cases)]
+
+
+def _ever(records, flag):
+    return any(_attribute(record, flag) for record in records)
+
+
+def actions(bench):
+    def blink():
+        lids = Lids.random()
+        return [
+            Motion(closure=(each, each), lids=lids)
+            for each in (*[0] * 15, 0.5, 1, 1, 0.7, 0.3, *[0] * 5)
+        ]
+
+    def gape():
+        mouth, drop = Mouth.random(), uniform(0.16, 0.24)
+        return [
+            Motion(jaw_drop=drop * each, pucker=0.5 * drop * each, mouth=mouth)
+            for each in (*[0] * 15, 0.1, 0.3, 0.5, 0.7, 0.9, *[1] * 12)
+        ]
+
+    yield "blinks seen", share(
+        _ever(records, "eye_blink")
+        for records in _acted(bench, "blinks", lambda: bench.sitters.frontal, blink)
+    )
+    yield "mouth openings seen", share(
+        _ever(records, "mouth_motion")
+        for records in _acted(bench, "mouths", lambda: bench.sitters.neutral, gape)
+    )
+
+
+def tracking(bench):
+    keys = [
+        (0, 0, 0),
+        (5, 0, 0),
+        (13, 30, 0),
+        (18, 30, 0),
+        (32, -30, 0),
+        (37, -30, 0),
+        (47, 0, 20),
+        (52, 0, 20),
+        (62, 0, -20),
+        (67, 0, -20),
+        (73, 0, 0),
+        (80, 0, 0),
+    ]
+    clips = _acted(
+        bench,
+        "turns",
+        lambda: bench.sitters.neutral,
+        lambda: [Motion(*eased(keys, frame)) for frame in range(keys[-1][0])],
+    )
+
+    def swing(name, one, other):
+        return 90 * np.mean(
+            [_attribute(clip[one], name) - _attribute(clip[other], name) for clip in clips]
+        )
+
+    yield "tracked through 30 degrees of yaw and 20 of pitch", share(
+        all(record["found"] for record in clip[1:]) for clip in clips
+    )
+    yield "quality scored again afterwards", share(
+        _attribute(clip[-1], "quality") for clip in clips
+    )
+    yield "30 degrees of yaw read as", f"{swing('yaw', 18, 37):.1f}"
+    yield "20 degrees of pitch read as", f"{swing('pitch', 52, 67):.1f}"
+
+
+def photographs(bench):
+    def cases():
+        for number, sitter in enumerate(bench.sitters.frontal):
+            tremor = 2 if number % 4 < 2 else uniform(12, 35)
+            yield _filmed(
+                [sitter.picture] * 10 * FRAMES_PER_SECOND,
+                sitter.framing(_CLIP_SIZE, uniform(0.45, 0.65)),
+                tremor,
+            ), None
+
+    clips = [records for records, _ in bench.play("face", "photographs", cases)]
+    yield "still or shaken photographs that blink", share(
+        _ever(clip, "eye_blink") for clip in clips
+    )
+    yield "that open their mouth", share(_ever(clip, "mouth_motion") for clip in clips)
+
+
+def anti_spoof(bench):
+    def portrait(sitter):
+        width = uniform(0.45, 0.7)
+        return choice(
+            (
+                sitter.selfie(PORTRAIT, width, wander=0.4),
+                sitter.selfie_before(bench.backgrounds.draw(PORTRAIT), width, wander=0.4),
+            )
+        )
+
+    def genuine(degrade):
+        return ((degrade(portrait(sitter)), None) for sitter in 2 * bench.sitters.frontal)
+
+    def attacked():
+        for sitter in 2 * bench.sitters.frontal:
+            shown = attacks.present(
+                cv2.resize(portrait(sitter), spoof.SIZE), bench.backgrounds.draw(spoof.SIZE)
+            )
+            yield webcam(cv2.resize(shown, PORTRAIT)), None
+
+    for name, description, cases in (
+        (
+            "genuine_studio",
+            "genuine faces above 0.5, studio",
+            lambda: genuine(lambda picture: picture),
+        ),
+        ("genuine_webcam", "genuine faces above 0.5, webcam", lambda: genuine(webcam)),
+        ("attacks", "simulated attacks above 0.5", attacked),
+    ):
+        yield description, share(
+            record["attributes"]["prism"] > 0.5
+            for record, _ in bench.show("face", name, cases)
+            if record["found"]
+        )

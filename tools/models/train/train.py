@@ -1,0 +1,49 @@
+#!/usr/bin/python3
+"""Makes the model file from face photographs. An interrupted run goes on where it stopped."""
+
+import argparse
+from pathlib import Path
+
+from recipe import pipeline
+from recipe.workspace import Workspace
+
+ROOT = Path(__file__).resolve().parents[3]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument(
+        "faces", type=Path, help="the folders of photographs that docs/model.md lists"
+    )
+    parser.add_argument(
+        "--work",
+        type=Path,
+        default=ROOT / "build/training",
+        help="for labels and checkpoints; takes 1 GB",
+    )
+    parser.add_argument(
+        "--model", type=Path, default=ROOT / "resources/LynraService.bundle/lynra.face.dat"
+    )
+    parser.add_argument("--pack", type=Path, default=ROOT / "build/release/bin/kestova-pack")
+    parser.add_argument("--samples", type=Path, help="only draw the samples, into this folder")
+    parser.add_argument("--jobs", type=int, default=4)
+    options = parser.parse_args()
+
+    workspace = Workspace(options.faces.resolve(), options.work.resolve())
+    if not workspace.training_photographs():
+        parser.error(f"no folder of {options.faces} holds JPEG files")
+    if not options.samples and not options.pack.is_file():
+        parser.error(f"{options.pack} is missing: build it first")
+    workspace.folder.mkdir(parents=True, exist_ok=True)
+
+    pipeline.label(workspace)
+    if options.samples:
+        pipeline.draw_samples(workspace, options.samples)
+    else:
+        pipeline.animate(workspace, options.jobs)
+        pipeline.train(workspace, options.jobs)
+        pipeline.pack(workspace, options.pack, options.model)
+
+
+if __name__ == "__main__":
+    main()
