@@ -2,6 +2,7 @@
 
 #include "envelope.pb.h"
 #include "gateway/codecs.h"
+#include "gateway/document_protocols.h"
 #include "gateway/files.h"
 #include "identity.pb.h"
 
@@ -98,6 +99,8 @@ struct IdentityService::State {
 
     std::mutex mutex;
     Offer offer;
+    /// What each session was told to capture.
+    std::map<std::string, Protocol> protocols;
     std::deque<Verdict> verdicts;
     Verdict defaultVerdict = Verdict::pass();
     std::vector<InitRequest> inits;
@@ -130,8 +133,10 @@ void IdentityService::setDefaultVerdict(Verdict verdict) {
 }
 
 std::string IdentityService::initResponse(const std::string& qidId) const {
-    const std::lock_guard lock(state_->mutex);
-    return initResponse(qidId, state_->offer);
+    std::unique_lock lock(state_->mutex);
+    const Offer offer = state_->offer;
+    lock.unlock();
+    return initResponse(qidId, offer);
 }
 
 std::string IdentityService::initResponse(const std::string& qidId, const Offer& offer) const {
@@ -144,6 +149,8 @@ std::string IdentityService::initResponse(const std::string& qidId, const Offer&
     if (offer.retCode == Offer::kAccepted) {
         response.set_protocol(toBase64(signedProtocol(offer, state_->keys)));
     }
+    const std::lock_guard lock(state_->mutex);
+    state_->protocols[qidId] = offer.protocol;
     return response.SerializeAsString();
 }
 
@@ -152,9 +159,10 @@ std::string IdentityService::init(const std::string& initRequest) const {
     if (!request.ParseFromString(initRequest)) {
         throw Refusal();
     }
+    std::string response = initResponse(request.qid_id());
     const std::lock_guard lock(state_->mutex);
     state_->inits.push_back({request.qid_id(), request.biz_data(), request.meta_info()});
-    return initResponse(request.qid_id(), state_->offer);
+    return response;
 }
 
 std::string IdentityService::validate(const std::string& validateRequest) const {
@@ -185,7 +193,10 @@ Verdict IdentityService::judge(const Upload& upload) const {
         return verdict;
     }
     if (state_->verdicts.empty()) {
-        return state_->defaultVerdict;
+        const bool isPass = state_->defaultVerdict.productRetCode == Verdict::pass().productRetCode;
+        const bool wantsMore =
+            isPass && upload.blob && hasFurtherPage(state_->protocols[upload.qidId], *upload.blob);
+        return wantsMore ? Verdict::nextPage() : state_->defaultVerdict;
     }
     Verdict verdict = std::move(state_->verdicts.front());
     state_->verdicts.pop_front();

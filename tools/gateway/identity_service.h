@@ -103,6 +103,7 @@ public:
     void setOffer(Offer offer);
 
     /// Queued verdicts are given one each, in order; after them the default, at first a pass.
+    /// A default pass asks for the next page of a document until it has had the last.
     void queueVerdict(Verdict verdict);
     void setDefaultVerdict(Verdict verdict);
 

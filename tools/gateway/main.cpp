@@ -1,3 +1,4 @@
+#include "gateway/document_protocols.h"
 #include "gateway/files.h"
 #include "gateway/gateway.h"
 #include "gateway/identity_service.h"
@@ -22,8 +23,11 @@ upload that it can decrypt gets the verdict that you choose.
   --port N          the port; 0 takes a free one (default 8470)
   --keys DIR        holds online.pem, test.pem and page.pem (default: this build's)
   --capture KIND    what an init request is told to capture: face (default),
-                    face-actions or document
-  --ioscfg FILE     the capture's configuration, as JSON
+                    face-actions, document (an identity card) or passport
+  --mode N          how a document is captured: 0 photograph, 1 scan and confirm,
+                    2 free scan (default) or 3 framed scan
+  --ioscfg FILE     the capture's configuration, as JSON; for a document,
+                    what to change in the built-in one
   --verdict KIND    pass (default), fail or retry
   --files DIR       serves this folder below /files/
   --save DIR        writes out the pictures, movies, metadata and logs received
@@ -37,7 +41,7 @@ Arguments parse(std::span<char*> words) {
     Arguments arguments{{"--port", "8470"},    {"--keys", Keys::developmentFolder()},
                         {"--capture", "face"}, {"--ioscfg", ""},
                         {"--verdict", "pass"}, {"--files", ""},
-                        {"--save", ""}};
+                        {"--save", ""},        {"--mode", "2"}};
     for (; !words.empty(); words = words.subspan(2)) {
         const std::string option = words[0];
         if (!arguments.contains(option)) {
@@ -76,10 +80,16 @@ Protocol protocolOf(const Arguments& arguments) {
     if (!ioscfg) {
         throw std::invalid_argument("cannot read " + file);
     }
+    const auto mode = choose<CaptureMode>(arguments, "--mode",
+                                          {{"0", CaptureMode::Photograph},
+                                           {"1", CaptureMode::ScanWithConfirm},
+                                           {"2", CaptureMode::Tracking},
+                                           {"3", CaptureMode::FramedTracking}});
     return choose<Protocol>(arguments, "--capture",
                             {{"face", Protocol::face(Protocol::kBlinkUi, *ioscfg)},
                              {"face-actions", Protocol::face(Protocol::kMultiActionUi, *ioscfg)},
-                             {"document", Protocol::document(*ioscfg)}});
+                             {"document", documentProtocol(Document::IdentityCard, mode, *ioscfg)},
+                             {"passport", documentProtocol(Document::Passport, mode, *ioscfg)}});
 }
 
 Verdict verdictOf(const Arguments& arguments) {
