@@ -1,12 +1,16 @@
 #include "identity/classes.h"
 
+#include "document/classes.h"
+
 #include <mutex>
 
 namespace kestova::identity {
 namespace {
 
 /// Calls `registerClasses()` of each capture flow that this module links.
-void registerCaptureFlows() {}
+void registerCaptureFlows() {
+    document::registerClasses();
+}
 
 } // namespace
 

@@ -1,0 +1,40 @@
+#include "document/monitor_manager.h"
+
+#include "document/config/upload_settings.h"
+#include "platform/devices/frames.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kestova {
+
+OstraKDocMonitorManager::OstraKDocMonitorManager(const OstraKDocProtocolModel& protocol)
+    : config_(protocol.ioscfg) {
+    monitorDocService_->setUploadConfig(docUploadConfig(protocol), std::nullopt);
+}
+
+void OstraKDocMonitorManager::monitorImage(const QImage& image) {
+    const bool isDue = !lastCacheTime_ || Clock::since(*lastCacheTime_).count() >
+                                              config_.monitorCaptureInterval.value_or(0);
+    if (!config_.uploadsMonitorPictures() || !isDue) {
+        return;
+    }
+    lastCacheTime_ = Clock::now();
+    // For a scan, the server's maximum does not count the first frame.
+    const qint64 maximum =
+        std::min<qint64>(config_.monitorMaxFrameCount.value_or(0), std::numeric_limits<int>::max());
+    saveMonitorImage(image, maximum + 1);
+}
+
+void OstraKDocMonitorManager::saveMonitorImage(const QImage& image, qint64 limit) const {
+    if (image.isNull()) {
+        return;
+    }
+    imgMonitorQueue_.async([service = monitorDocService_, image, limit] {
+        if (service->monitorCount() < limit) {
+            runFrameWork([&] { service->addMonitorImage(image); });
+        }
+    });
+}
+
+} // namespace kestova

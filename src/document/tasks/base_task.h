@@ -1,0 +1,157 @@
+#pragma once
+
+#include "authengine/task.h"
+#include "core/capture/camera_service.h"
+#include "document/config/protocol_model.h"
+#include "document/monitor.h"
+#include "document/tasks/exit_scenes.h"
+#include "document/views/screens/doc_view.h"
+#include "kestova/class_registry.h"
+#include "kestova/view_controller.h"
+#include "platform/runtime/timer.h"
+
+#include <memory>
+#include <optional>
+
+namespace kestova {
+
+class LynraDocService;
+
+/// What every document task has: a copy of the pipe information, so that its writes reach only the
+/// tasks after it, and the ways to end. A task may run several times. Main thread, unless it says
+/// otherwise.
+class OstraKDocBaseTask : public IBioAuthTask,
+                          public std::enable_shared_from_this<OstraKDocBaseTask> {
+public:
+    /// The retry count of a page's first upload.
+    static constexpr qint64 kFirstAttempt = 1;
+
+    /// An override calls this first.
+    void invokeWithPipeInfo(const PipeInfo& pipeInfo) override;
+    /// Answers the quit event once nothing of the flow is left on the screen, and ignores the rest.
+    void processEvent(const NVXEvent& event, const CompletionCallback& completion) override;
+    void reset() override;
+    PipeInfo pipeInfo() const override { return pipeInfo_; }
+
+    /// The task at which every retry and every further page starts.
+    void setRestartIndex(qint64 index) { restartIndex_ = index; }
+
+    /// The parameters of an upload command. Only with `needCallback` does a verdict come back.
+    static QVariantMap generateUploadData(const std::optional<QByteArray>& blob,
+                                          const std::optional<QByteArray>& signKey,
+                                          bool needCallback);
+
+protected:
+    OstraKDocBaseTask() : IBioAuthTask(QString()) {}
+
+    // What the pipe holds. A missing model is an empty one.
+
+    SharedDictionary& pipe() const { return *pipeInfo_; }
+    const OstraKDocProtocolModel& protocolModel() const { return *protocolModel_; }
+    const KSVPortocolIoscfg& ioscfg() const { return protocolModel_->ioscfg; }
+    const OstraKDocLocalLogicDataModel& logicDataModel() const { return *logicDataModel_; }
+    const KSVCfgColl& coll() const { return logicDataModel_->currentModule.coll; }
+    qint64 currentRetryCnt() const { return currentRetryCnt_; }
+
+    /// Null when the pipe holds no such object.
+    template <class T>
+    std::shared_ptr<T> pipeObject(const QString& key) const {
+        return pipeInfo_->get<std::shared_ptr<T>>(key).value_or(nullptr);
+    }
+    std::shared_ptr<ViewController> parentViewController() const;
+    std::shared_ptr<ViewController> currentViewController() const;
+
+    /// Null when there is none, or when it is no `View`.
+    template <class View = OstraKSVDocView>
+    View* captureView() const {
+        return dynamic_cast<View*>(documentWidget());
+    }
+    void showState(CaptureState state) const;
+
+    // Without a camera the first is null, and the others do nothing.
+
+    std::shared_ptr<KestovaCameraService> cameraService() const;
+    void startCamera() const;
+    void stopCamera() const;
+    void showFlash(bool on) const;
+
+    // Late work.
+
+    /// Wraps `callback` so that it does nothing once the task has been reset, is closing the flow
+    /// or is gone. It may therefore capture `this`, and is called on the main thread.
+    template <class Callback>
+    auto whileRunning(Callback callback) {
+        return weakly(this, [this, run = run_, callback = std::move(callback)](auto&&... args) {
+            if (run == run_) {
+                callback(std::forward<decltype(args)>(args)...);
+            }
+        });
+    }
+    void after(Timer::Duration delay, Work work);
+
+    /// On the flow's screen; without one nothing is shown.
+    void addAlertView(Alert alert);
+    /// Before the flow has a screen. If the host cannot show it, its first button is taken.
+    void addHostAlertView(Alert alert);
+
+    // The ways to end.
+
+    virtual void exitWithResult(NVXTaskContext outcome);
+    void exitWithSuccess();
+    void exitWithFailure(const DocExitScene& scene, std::optional<QString> failReason);
+    /// The same, as the user's own choice.
+    void handleExitActionWithScene(const DocExitScene& scene);
+
+    /// Switches the camera off and takes the flow's screen away. `then` runs on the main thread.
+    void closeFlow(bool animated, Work then);
+    /// The same, for a task that goes on to end: `end` is dropped if the host quits meanwhile.
+    void dismissFlow(Work end);
+    /// Work that answers an event, whether or not it came with a completion.
+    static Work answering(const CompletionCallback& completion);
+
+    /// Goes back to the restart index, and hands the retry count on.
+    void handleRestartAction();
+    /// The same, as a further attempt.
+    void retryPage();
+    bool hasNextPage() const;
+    /// Only with `hasNextPage`.
+    const KSVAlgoCfgModules& getNextModule() const;
+    void processNextPage();
+
+    // Uploads.
+
+    /// An absent value removes that of an earlier page or attempt.
+    void storeBlob(const std::optional<QByteArray>& blob, const std::optional<QByteArray>& key);
+    /// Sends the pictures that `service` holds, if any, and empties it. Nothing is awaited.
+    void uploadMonitor(LynraDocService& service) const;
+
+    // Monitor records.
+
+    /// What the records of a page without a number call it: it differs from record to record.
+    enum class MissingPage { Unknown = -1, First = 1 };
+    enum class AlertSide { Left = 0, Right = 1 };
+
+    void record(const QString& name, const QVariantMap& params) const;
+    /// Adds "pageNumber".
+    void recordForPage(const QString& name, QVariantMap params = {},
+                       MissingPage missing = MissingPage::Unknown) const;
+    void recordClick(const QString& onPage, const QString& item, MissingPage missing) const;
+    void recordAlert(const QString& reason, MissingPage missing) const;
+    void recordChoice(const QString& reason, AlertSide side, MissingPage missing) const;
+
+private:
+    QWidget* documentWidget() const;
+    void setRetryTimes(qint64 times) const;
+
+    PipeInfo pipeInfo_ = std::make_shared<SharedDictionary>();
+    std::shared_ptr<const OstraKDocProtocolModel> protocolModel_;
+    std::shared_ptr<OstraKDocLocalLogicDataModel> logicDataModel_;
+    qint64 currentRetryCnt_ = 0;
+    qint64 restartIndex_ = 0;
+    quint64 run_ = 0;
+    bool isShowingHostAlert_ = false;
+};
+
+using DocTaskClasses = ClassFamily<OstraKDocBaseTask>;
+
+} // namespace kestova

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "document/monitor_manager.h"
+#include "document/tasks/base_task.h"
+
+#include <QImage>
+
+#include <optional>
+
+namespace kestova {
+
+/// Lets the user photograph the page, look at the picture, and submit it or take another.
+class OstraKDocPhotographTask : public OstraKDocBaseTask, public KestovaCameraServiceDelegate {
+public:
+    void invokeWithPipeInfo(const PipeInfo& pipeInfo) override;
+    void processEvent(const NVXEvent& event, const CompletionCallback& completion) override;
+    void reset() override;
+
+    void cameraControllerCaptureOutput(const CameraFrame& frame) override;
+
+private:
+    /// The picture to show; null, and nothing done, before the first frame.
+    QImage capture();
+    void confirm();
+    void retake();
+    void handleQuit();
+    void quit();
+    void stay();
+
+    void startMonitorTimer();
+    void onImgTimer();
+
+    /// The newest frame of this run; null before the first.
+    Guarded<QImage> presentImg_;
+    /// Kept from one run to the next.
+    std::optional<OstraKDocMonitorManager> monitorManager_;
+    Timer imgMonitorTimer_;
+};
+
+} // namespace kestova

@@ -1,0 +1,39 @@
+#include "document/views/parts/card_location_view.h"
+
+#include "document/camera_picture.h"
+#include "document/views/parts/frame_drawing.h"
+#include "document/views/parts/path_manager.h"
+#include "document/views/theme.h"
+#include "platform/ui/screen_metrics.h"
+
+#include <QPainter>
+
+namespace kestova {
+
+OstraCardLocationView::OstraCardLocationView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(screenBounds());
+}
+
+void OstraCardLocationView::updateLocation(const LYQuad& points) {
+    DocCorners corners;
+    for (std::size_t index = 0; index < corners.size(); ++index) {
+        corners[index] = fromPictureFractions({points[2 * index], points[2 * index + 1]});
+    }
+    marks_ = OstraKSVFancyPathManager::isRightPoints(points)
+                 ? OstraKSVFancyPathManager::generatePathByPoints(corners)
+                 : QPainterPath();
+    update();
+}
+
+void OstraCardLocationView::setIsLight(bool isLight) {
+    isLight_ = isLight;
+    update();
+}
+
+void OstraCardLocationView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintLine(painter, marks_, isLight_ ? kDocHighlightColor : QColor(Qt::white), kLineWidth);
+}
+
+} // namespace kestova

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "gateway/document_protocols.h"
+#include "support/fake_camera.h"
+#include "support/fake_display.h"
+#include "support/identity_session.h"
+#include "support/skipping_clock.h"
+
+#include <QImage>
+
+namespace kestova::test {
+
+/// The sample frame of a card's front (page 1) or back (page 2).
+QImage sampleCard(int pageNo);
+
+/// Where the card lies in both sample frames.
+inline constexpr QRect kSampleCardRect{65, 660, 950, 600};
+
+/// Declared first, so that they outlive the session.
+struct DocumentDevices {
+    FakeDisplay display;
+    FakeCamera camera;
+    SkippingClock clock;
+};
+
+/// An identity session whose user holds a document before the camera.
+class DocumentSession : public DocumentDevices, public IdentitySession {
+public:
+    /// Starts the gateway's built-in protocol for an identity card; see `documentProtocol`.
+    void startCard(gateway::CaptureMode mode, const std::string& changes = "{}");
+    /// The same for a passport, which has one page.
+    void startPassport(gateway::CaptureMode mode, const std::string& changes = "{}");
+
+    /// Shows `picture`, and does what the mode asks of the user until the gateway has one more
+    /// page.
+    [[nodiscard]] bool capturePage(const QImage& picture);
+
+    /// Shows `picture`, and presses the shutter once the flow has it.
+    [[nodiscard]] bool photograph(const QImage& picture);
+
+    /// Presses the back button, also when it was pressed a moment ago.
+    [[nodiscard]] bool pressBack();
+
+    /// The uploads that awaited a verdict.
+    std::vector<gateway::Upload> pages() const;
+
+    /// Expects one answer, and that nothing of the flow is left on the screen or switched on.
+    void expectEnd(QIDResponseCode code, const QString& subCode = {});
+    void expectNothingLeft() const;
+
+private:
+    gateway::CaptureMode mode_{};
+};
+
+} // namespace kestova::test
