@@ -16,7 +16,8 @@ enum class CameraPosition {
 
 /// Puts a picture or a video clip, played in a loop, in the place of the camera at `position`, for
 /// machines that have none and for unattended runs. It is cut to the upright frame about its
-/// centre. Captures that start afterwards use it. Any thread.
+/// centre. Captures that start afterwards use it, and so does one that is playing an earlier file:
+/// that is how a card is turned over. Any thread.
 ///
 /// False, with the reason in `error` and nothing changed, when the file cannot be played.
 KESTOVA_EXPORT bool setCameraFile(CameraPosition position, const QString& path,

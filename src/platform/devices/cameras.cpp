@@ -32,11 +32,18 @@ bool playsFiles() {
 } // namespace
 
 bool setCameraFile(CameraPosition position, const QString& path, QString* error) {
-    const auto camera = FileCamera::open(position, path, error);
-    if (camera) {
-        fileCameras().with([&](FileCameras& cameras) { cameras[position] = camera; });
+    const auto file = FileCamera::File::open(path, error);
+    if (!file) {
+        return false;
     }
-    return camera != nullptr;
+    fileCameras().with([&](FileCameras& cameras) {
+        auto& camera = cameras[position];
+        if (!camera) {
+            camera = std::make_shared<FileCamera>(position);
+        }
+        camera->setFile(*file);
+    });
+    return true;
 }
 
 void clearCameraFile(CameraPosition position) {

@@ -36,25 +36,24 @@ QImage ClipLoop::read() {
     return reader_ ? reader_->nextFrame() : QImage();
 }
 
-std::shared_ptr<FileCamera> FileCamera::open(CameraPosition position, const QString& path,
-                                             QString* error) {
+std::optional<FileCamera::File> FileCamera::File::open(const QString& path, QString* error) {
     const auto reader = ClipReader::open(path, error);
     if (!reader) {
-        return nullptr;
+        return std::nullopt;
     }
-    return std::make_shared<FileCamera>(position, QFileInfo(path).absoluteFilePath(),
-                                        reader->size());
+    return File{QFileInfo(path).absoluteFilePath(), reader->size()};
 }
 
-FileCamera::FileCamera(CameraPosition position, QString path, QSize size)
-    : position_(position), path_(std::move(path)), size_(size) {}
-
 bool FileCamera::isUsable() const {
-    return QFileInfo(path_).isReadable();
+    return QFileInfo(file_->get().path).isReadable();
 }
 
 Feed FileCamera::start(QSize size, FrameSink sink) {
-    return tickAtFrameRate([loop = std::make_shared<ClipLoop>(path_), size, sink] {
+    const auto loop = std::make_shared<ClipLoop>(file_->get().path);
+    return tickAtFrameRate([file = file_, loop, size, sink] {
+        if (const QString path = file->get().path; path != loop->path()) {
+            *loop = ClipLoop(path);
+        }
         if (QImage image = loop->nextFrame(size); !image.isNull()) {
             sink({std::move(image)});
         }
