@@ -31,6 +31,10 @@ struct ModeCase {
     QRect crop;
 };
 
+void PrintTo(const ModeCase& value, std::ostream* out) {
+    *out << "mode " << qToUnderlying(value.mode);
+}
+
 class EveryMode : public testing::TestWithParam<ModeCase> {
 protected:
     void screenshot(const QString& name) const {
@@ -50,13 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(EveryMode, UploadsTheFrontAndTheBackEachWithItsOwnCrop) {
     session.startCard(GetParam().mode);
-    ASSERT_TRUE(waitUntil([&] { return session.camera.state().framesSent > 3; }));
-    screenshot(u"searching"_s);
     ASSERT_TRUE(session.capturePage(sampleCard(1)));
     ASSERT_TRUE(waitUntil([&] { return session.screen.find(kDocSuccessObjectName); }));
     screenshot(u"accepted"_s);
     ASSERT_TRUE(session.capturePage(sampleCard(2)));
-    session.expectEnd(QIDResponseCode::Success);
+    session.expectEnd(NVXResultType::Success);
 
     const auto pages = session.pages();
     ASSERT_EQ(pages.size(), 2U);
@@ -78,11 +80,138 @@ TEST_P(EveryMode, UploadsTheFrontAndTheBackEachWithItsOwnCrop) {
 
 TEST_P(EveryMode, CapturesAPassport) {
     session.startPassport(GetParam().mode);
-    ASSERT_TRUE(waitUntil([&] { return session.camera.state().framesSent > 3; }));
-    screenshot(u"passport"_s);
     ASSERT_TRUE(session.capturePage(sampleCard(1)));
-    session.expectEnd(QIDResponseCode::Success);
+    session.expectEnd(NVXResultType::Success);
     EXPECT_EQ(session.pages().at(0).blob->elements.at(0).docInfo.docType, gateway::kPassportType);
+}
+
+TEST_P(EveryMode, AHostsQuitLeavesNothingWheneverItComes) {
+    const auto quitOnce = [&](const std::function<bool()>& hasReached) {
+        session.startCard(GetParam().mode);
+        ASSERT_TRUE(hasReached());
+        EXPECT_TRUE(session.quit());
+        session.expectNothingLeft();
+        session.clock.skip(2s); // What was still pending must not bring anything back.
+        session.expectNothingLeft();
+        EXPECT_FALSE(session.hasResponse());
+    };
+    const auto hasWritten = [&](const QString& seed) {
+        return [&, seed, earlier = session.records.named(seed).size()] {
+            return waitUntil([&] { return session.records.named(seed).size() > earlier; });
+        };
+    };
+    const bool isScan = GetParam().mode != CaptureMode::Photograph;
+
+    session.camera.show(sampleCard(1));
+    quitOnce(hasWritten(u"startKdoc"_s));
+    quitOnce(hasWritten(u"authCheck"_s));
+    quitOnce([&] { return waitUntil([&] { return session.screen.isPresenting(); }); });
+    quitOnce([&] { return session.pressBack() && session.screen.waitForAlert(); });
+    if (isScan) {
+        quitOnce(hasWritten(u"startScanTask"_s));
+        quitOnce(hasWritten(u"endScanTask"_s));
+    }
+    const auto gate = session.gateway.holdNext(gateway::kFastValidate);
+    quitOnce([&, isUploading = hasWritten(u"uploadStart"_s)] {
+        return session.submitPage() && isUploading() &&
+               waitUntil([&] { return gate->isReached(); });
+    });
+    gate->open();
+    quitOnce([&, isAccepted = hasWritten(u"uploadEnd"_s)] {
+        return session.submitPage() && isAccepted();
+    });
+}
+
+TEST_P(EveryMode, TheUserCanStayAndThenQuit) {
+    session.camera.show(solidImage({9, 16}, Qt::gray));
+    session.startCard(GetParam().mode);
+    ASSERT_TRUE(session.pressBack());
+    ASSERT_TRUE(session.screen.waitForAlert());
+    EXPECT_FALSE(session.camera.isRunning());
+    screenshot(u"quit"_s);
+    ASSERT_TRUE(session.screen.press(u"Stay"_s));
+    ASSERT_TRUE(session.capturePage(sampleCard(1)));
+
+    ASSERT_TRUE(waitUntil([&] { return session.camera.isRunning(); }));
+    ASSERT_TRUE(session.pressBack());
+    ASSERT_TRUE(session.screen.press(u"Quit"_s));
+    const bool isScan = GetParam().mode != CaptureMode::Photograph;
+    session.expectEnd(NVXResultType::UserExit, isScan ? u""_s : u"K2002"_s);
+    EXPECT_EQ(session.waitForResponse()->reason, u"用户主动退出"_s);
+}
+
+TEST(DocumentCapture, AHostWithoutACameraTurnsTheCardOverByChangingTheFile) {
+    DocumentSession session;
+    ASSERT_TRUE(setCameraFile(CameraPosition::Back, sampleCardPath(1)));
+    session.startCard(CaptureMode::Tracking);
+    ASSERT_TRUE(session.screen.waitForText(u"Turn your card over"_s));
+    ASSERT_TRUE(setCameraFile(CameraPosition::Back, sampleCardPath(2)));
+    session.expectEnd(NVXResultType::Success);
+    EXPECT_EQ(session.pages().size(), 2U);
+    clearCameraFile(CameraPosition::Back);
+}
+
+TEST(Photograph, UploadsThePictureThatWasTakenLast) {
+    DocumentSession session;
+    const QPoint insideFrame(187, 370);
+    session.camera.show(solidImage({9, 16}, Qt::red));
+    session.startPassport(CaptureMode::Photograph, R"({"env": 1})");
+    ASSERT_TRUE(session.photograph());
+    ASSERT_EQ(session.screen.colorAt(insideFrame), QColor(Qt::red));
+
+    session.camera.show(solidImage({9, 16}, Qt::blue));
+    while (session.screen.colorAt(insideFrame) != Qt::blue) {
+        ASSERT_TRUE(session.screen.press(kDocRetakeButtonName));
+        ASSERT_TRUE(session.photograph());
+    }
+    ASSERT_TRUE(session.screen.press(kDocSubmitButtonName));
+    session.expectEnd(NVXResultType::Success);
+
+    const gateway::Blob blob = session.pages().at(0).blob.value();
+    EXPECT_EQ(blob.key, gateway::KeyName::Test);
+    ASSERT_EQ(blob.elements.size(), 1U);
+    EXPECT_GT(pictureIn(blob.elements[0]).pixelColor(9, 9).blue(), 240);
+}
+
+TEST(Photograph, TakesNothingBeforeThePageHasAFrameOfItsOwn) {
+    DocumentSession session;
+    session.startCard(CaptureMode::Photograph);
+    for (const int pageNo : {1, 2}) {
+        ASSERT_TRUE(session.screen.press(kDocCaptureButtonName));
+        EXPECT_FALSE(session.screen.button(kDocSubmitButtonName)) << "page " << pageNo;
+        ASSERT_TRUE(session.capturePage(sampleCard(pageNo)));
+    }
+    session.expectEnd(NVXResultType::Success);
+}
+
+TEST(MonitorPictures, GoOutOnceAndSmallAndNeverBeyondTheirLimit) {
+    for (const auto& [mode, expected] :
+         {std::pair{CaptureMode::Photograph, 2U}, {CaptureMode::Tracking, 3U}}) {
+        DocumentSession session;
+        session.camera.show(solidImage({9, 16}, Qt::gray));
+        session.startPassport(mode, R"({"uploadMonitorPic": 1, "monitorMaxFrameCount": 2})");
+        ASSERT_TRUE(waitUntil([&] { return session.camera.state().framesSent > 45; }));
+        ASSERT_TRUE(session.capturePage(sampleCard(1)));
+        session.expectEnd(NVXResultType::Success);
+
+        const auto uploads = session.waitForUploads(2);
+        ASSERT_EQ(uploads.size(), 2U);
+        const gateway::Blob& blob = uploads[1].blob.value();
+        EXPECT_EQ(blob.invtpType, "monitor");
+        EXPECT_THAT(blob.elements,
+                    testing::SizeIs(testing::AllOf(testing::Ge(1U), testing::Le(expected))));
+        EXPECT_EQ(pictureIn(blob.elements.at(0)).width(), 160);
+    }
+}
+
+TEST(MonitorPictures, AQuitSendsNothingWhenThereAreNone) {
+    DocumentSession session;
+    session.startPassport(CaptureMode::Photograph, R"({"uploadMonitorPic": 1})");
+    ASSERT_TRUE(session.pressBack());
+    ASSERT_TRUE(session.screen.press(u"Quit"_s));
+    session.expectEnd(NVXResultType::UserExit, u"K2002"_s);
+    // The factor writes one for every response of the run, an upload included.
+    EXPECT_EQ(session.records.named(u"ktech_exit"_s).size(), 1U);
 }
 
 } // namespace

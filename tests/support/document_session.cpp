@@ -2,23 +2,30 @@
 
 #include "core/capture/toast_view.h"
 #include "document/views/parts/buttons.h"
+#include "kestova/identity_keys.h"
 #include "platform/storage/bundle.h"
 
 #include <gtest/gtest.h>
 
 namespace kestova::test {
-namespace {
 
 using gateway::CaptureMode;
 
-/// By the time that this many further frames were sent, the flow has the first of them.
-constexpr int kFramesInFlight = 4;
-
-} // namespace
-
 QImage sampleCard(int pageNo) {
+    return QImage(sampleCardPath(pageNo));
+}
+
+QString sampleCardPath(int pageNo) {
     const QString side = pageNo == 1 ? u"front"_s : u"back"_s;
-    return QImage(MainBundle::resourcePath(u"samples/card_%1.jpg"_s.arg(side)));
+    return MainBundle::resourcePath(u"samples/card_%1.jpg"_s.arg(side));
+}
+
+DocumentSession::DocumentSession() {
+    showNothing();
+}
+
+void DocumentSession::showNothing() {
+    camera.show([](int, QSize) { return QImage(); });
 }
 
 void DocumentSession::startCard(CaptureMode mode, const std::string& changes) {
@@ -34,30 +41,39 @@ void DocumentSession::startPassport(CaptureMode mode, const std::string& changes
 bool DocumentSession::capturePage(const QImage& picture) {
     const std::size_t earlier = pages().size();
     camera.show(picture);
-    if (mode_ == CaptureMode::Photograph && !photograph(picture)) {
-        return false;
-    }
-    const bool isConfirmed =
-        mode_ == CaptureMode::Photograph || mode_ == CaptureMode::ScanWithConfirm;
-    if (isConfirmed && !screen.press(kDocSubmitButtonName)) {
-        return false;
-    }
-    return waitUntil([&] { return pages().size() > earlier; });
+    const bool isUploaded = submitPage() && waitUntil([&] { return pages().size() > earlier; });
+    showNothing();
+    return isUploaded;
 }
 
-bool DocumentSession::photograph(const QImage& picture) {
-    camera.show(picture);
-    if (!waitUntil([&] { return screen.button(kDocCaptureButtonName) != nullptr; })) {
-        return false;
+bool DocumentSession::submitPage() {
+    if (mode_ == CaptureMode::Photograph) {
+        return photograph() && screen.press(kDocSubmitButtonName);
     }
-    const int sent = camera.state().framesSent;
-    return waitUntil([&] { return camera.state().framesSent >= sent + kFramesInFlight; }) &&
-           screen.press(kDocCaptureButtonName);
+    return mode_ != CaptureMode::ScanWithConfirm || screen.press(kDocSubmitButtonName);
+}
+
+bool DocumentSession::photograph() {
+    return waitUntil([&] {
+        if (QAbstractButton* shutter = screen.button(kDocCaptureButtonName)) {
+            shutter->click();
+        }
+        return screen.button(kDocSubmitButtonName) != nullptr;
+    });
 }
 
 bool DocumentSession::pressBack() {
-    clock.skip(1s);
-    return waitUntil([&] { return screen.isPresenting(); }) && screen.press(u"back"_s);
+    const auto findBack = [&] {
+        return screen.isPresenting() ? screen.button(u"back"_s) : nullptr;
+    };
+    while (!screen.alert()) {
+        if (!waitUntil(findBack)) {
+            return false;
+        }
+        findBack()->click();
+        clock.skip(1s); // Unlocks the button.
+    }
+    return true;
 }
 
 std::vector<gateway::Upload> DocumentSession::pages() const {
@@ -66,10 +82,11 @@ std::vector<gateway::Upload> DocumentSession::pages() const {
     return uploads;
 }
 
-void DocumentSession::expectEnd(QIDResponseCode code, const QString& subCode) {
+void DocumentSession::expectEnd(NVXResultType result, const QString& subCode) {
     const auto response = waitForResponse();
     ASSERT_TRUE(response);
-    EXPECT_EQ(response->code, code);
+    EXPECT_EQ(response->extInfo.value().value(kQIDActionKey), qToUnderlying(result));
+    EXPECT_EQ(response->code == QIDResponseCode::Success, result == NVXResultType::Success);
     EXPECT_EQ(response->retCodeSub.value_or(QString()), subCode);
     drainMainQueue();
     EXPECT_EQ(responseCount(), 1U);

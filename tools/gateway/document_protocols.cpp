@@ -9,7 +9,7 @@ using nlohmann::json;
 constexpr int kHoldMs = 500;
 
 json edgeScan() {
-    return {{"subType", "docimage"}, {"boundaryThreshold", 0.6}, {"thickness", 40},
+    return {{"subType", "docimage"}, {"boundaryThreshold", 0.6}, {"thickness", 15},
             {"faceThreshold", 30},   {"stackTime", kHoldMs},     {"show", true}};
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr int kFontSize = 20;
 constexpr double kCornerRadius = 10;
 /// Between the text and the bubble's edge.
-constexpr QMargins kEdgeInsets{10, 10, 10, 10};
+constexpr int kEdgeInset = 10;
 /// Between the bubble and the screen's edge.
 constexpr QMargins kContentInsets{50, 10, 50, 10};
 constexpr float kLitOpacity = 0.55F;
@@ -22,7 +22,7 @@ constexpr float kLitOpacity = 0.55F;
 
 OstraKSVInsetsLabel::OstraKSVInsetsLabel(QWidget* parent) : Label(parent) {
     setFont(systemFont(kFontSize));
-    setContentsMargins(kEdgeInsets);
+    setMargin(kEdgeInset);
 }
 
 void OstraKSVInsetsLabel::setBubbleColor(const QColor& color) {
@@ -34,9 +34,9 @@ QSize OstraKSVInsetsLabel::sizeWithin(int maxWidth) const {
     if (text().isEmpty()) {
         return {0, 0};
     }
-    const int margins = kEdgeInsets.left() + kEdgeInsets.right();
-    const int width = qCeil(textSize(text(), font(), maxWidth - margins).width()) + margins;
-    return {width, heightForWidth(width)};
+    constexpr int kMargins = 2 * kEdgeInset;
+    const QSizeF size = textSize(text(), font(), maxWidth - kMargins);
+    return {qCeil(size.width()) + kMargins, qCeil(size.height()) + kMargins};
 }
 
 void OstraKSVInsetsLabel::paintEvent(QPaintEvent* event) {

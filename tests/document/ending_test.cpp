@@ -1,0 +1,192 @@
+#include "core/capture/toast_view.h"
+#include "document/views/parts/buttons.h"
+#include "kestova/identity_keys.h"
+#include "kestova/resources.h"
+#include "platform/storage/bundle.h"
+#include "support/document_session.h"
+#include "support/temporary_theme.h"
+
+#include <gmock/gmock.h>
+
+namespace kestova::test {
+namespace {
+
+using gateway::CaptureMode;
+using gateway::Verdict;
+using testing::ElementsAre;
+
+Verdict rejectionFor(const std::string& detectCode) {
+    Verdict verdict = Verdict::retry();
+    verdict.extParams["clientExtInfo"] = R"({"detectCode": ")" + detectCode + "\"}";
+    return verdict;
+}
+
+class DocumentEnding : public testing::Test {
+protected:
+    /// Has the next page answered with `verdict`, and gives the title of the alert that follows.
+    QString alertAfter(const Verdict& verdict) {
+        session.gateway.identity.queueVerdict(verdict);
+        EXPECT_TRUE(session.capturePage(sampleCard(1)));
+        return session.screen.waitForAlert().value_or(ShownAlert()).title;
+    }
+
+    DocumentSession session;
+};
+
+TEST_F(DocumentEnding, EachPageHasItsOwnRetriesAndThenTheLimitEndsIt) {
+    session.startCard(CaptureMode::Photograph);
+    EXPECT_EQ(alertAfter(rejectionFor("EXPOSURE")), u"Too bright or too dark"_s);
+    ASSERT_TRUE(session.screen.press(u"Try again"_s));
+    ASSERT_TRUE(session.capturePage(sampleCard(1)));
+    ASSERT_TRUE(session.screen.waitForText(u"Back of your ID card"_s));
+
+    EXPECT_EQ(alertAfter(rejectionFor("BLUR")), u"Picture is blurred"_s);
+    session.screen.screenshot(u"document-rejected"_s);
+    ASSERT_TRUE(session.screen.press(u"Try again"_s));
+    EXPECT_EQ(alertAfter(Verdict::retry()), u"Picture not accepted"_s);
+    ASSERT_TRUE(session.screen.press(u"Try again"_s));
+    EXPECT_EQ(alertAfter(rejectionFor("BLUR")), u"Document not verified"_s);
+    ASSERT_TRUE(session.screen.press(u"Got it"_s));
+
+    session.expectEnd(NVXResultType::RetryLimit, u"K2006"_s);
+    EXPECT_EQ(session.records.waitFor(u"overThreshold"_s)->details[u"pageNumber"_s], 2);
+}
+
+TEST_F(DocumentEnding, TheUserMayLeaveAfterARejection) {
+    session.startCard(CaptureMode::Tracking);
+    EXPECT_EQ(alertAfter(rejectionFor("EXPIRED_DOCUMENT")), u"Document has expired"_s);
+    ASSERT_TRUE(session.screen.press(u"alertButton0"_s));
+    session.expectEnd(NVXResultType::UserExit, u"K2007"_s);
+}
+
+TEST_F(DocumentEnding, AServerFailureOrAPageThatDoesNotExistEndsIt) {
+    for (const Verdict& verdict : {Verdict::fail(), Verdict::nextPage()}) {
+        session.startPassport(CaptureMode::Photograph);
+        EXPECT_EQ(alertAfter(verdict), u"Document not verified"_s);
+        ASSERT_TRUE(session.screen.press(u"Got it"_s));
+        session.expectEnd(NVXResultType::ServerRejection, u"K2006"_s);
+    }
+}
+
+TEST_F(DocumentEnding, APassOnTheFirstPageEndsItWithTheServersWords) {
+    Verdict verdict = Verdict::pass();
+    verdict.retCodeSub = "S1";
+    verdict.extParams["name"] = "SPECIMEN";
+    session.gateway.identity.queueVerdict(verdict);
+    session.startCard(CaptureMode::Photograph);
+    ASSERT_TRUE(session.capturePage(sampleCard(1)));
+    session.expectEnd(NVXResultType::Success, u"S1"_s);
+    EXPECT_EQ(session.waitForResponse()->extInfo->value(u"name"_s), u"SPECIMEN"_s);
+    EXPECT_EQ(session.records.waitFor(u"endKdoc"_s)->details[u"kdocResult"_s], 500);
+}
+
+TEST_F(DocumentEnding, AFailedUploadIsSentAgainUnchangedUntilTheUserGivesUp) {
+    session.gateway.injectFault(gateway::kFastValidate, {.retCode = "5000"}, 2);
+    session.camera.show(sampleCard(1));
+    session.startPassport(CaptureMode::Photograph);
+    ASSERT_TRUE(session.submitPage());
+    ASSERT_TRUE(session.screen.waitForAlert());
+    EXPECT_TRUE(KSVToastView::isShowing());
+    session.screen.screenshot(u"document-offline"_s);
+    ASSERT_TRUE(session.screen.press(u"Try again"_s));
+    ASSERT_TRUE(session.screen.press(u"alertButton0"_s));
+    session.expectEnd(NVXResultType::UserExit, u"K2003"_s);
+
+    const auto calls = session.gateway.calls(gateway::kFastValidate);
+    ASSERT_EQ(calls.size(), 2U);
+    EXPECT_TRUE(calls[0].payload == calls[1].payload);
+    EXPECT_EQ(session.records.waitFor(u"uploadEnd"_s)->details[u"serverResult"_s], 999);
+}
+
+TEST_F(DocumentEnding, ARefusedCameraEndsItBeforeAnyScreen) {
+    struct Case {
+        CameraAuthorization status;
+        QString button;
+        int settingsOpened;
+        QString reason;
+    };
+    const Case cases[] = {
+        {CameraAuthorization::Denied, u"Not now"_s, 0, u"authorizationStatusDenied"_s},
+        {CameraAuthorization::Restricted, u"Settings"_s, 1, u"authorizationStatusRestricted"_s},
+        {CameraAuthorization::NotDetermined, {}, 2, u"authorizationStatusUserDenied"_s},
+    };
+    for (const auto& [status, button, settingsOpened, reason] : cases) {
+        session.camera.setAuthorization(status, false);
+        session.startCard(CaptureMode::Tracking);
+        ASSERT_TRUE(button.isEmpty() || session.screen.press(button));
+        session.expectEnd(NVXResultType::CameraPermission, u"K2001"_s);
+        EXPECT_EQ(session.camera.state().settingsOpened, settingsOpened);
+        EXPECT_EQ(session.records.waitFor(u"authCheck"_s)->details[u"authCheckFailReason"_s],
+                  reason);
+    }
+    EXPECT_EQ(session.camera.state().starts, 0);
+}
+
+TEST_F(DocumentEnding, AHostsQuitClosesThePermissionAlert) {
+    session.camera.setAuthorization(CameraAuthorization::Denied);
+    session.startCard(CaptureMode::Photograph);
+    ASSERT_TRUE(session.screen.waitForAlert());
+    ASSERT_TRUE(session.quit());
+    session.expectNothingLeft();
+}
+
+TEST_F(DocumentEnding, ABrokenModelIsASystemErrorEvenWithoutAnyTexts) {
+    const QString shipped = MainBundle::path();
+    const QTemporaryDir bare;
+    writeFile(bare.filePath(u"LynraService.bundle/lynra.face.dat"_s), "no model");
+    setResourceFolder(bare.path());
+    const TemporaryTheme theme({});
+
+    session.startCard(CaptureMode::FramedTracking);
+    EXPECT_THAT(session.screen.waitForAlert().value().buttons, ElementsAre(u"Close"_s));
+    ASSERT_TRUE(session.screen.press(u"alertButton0"_s));
+    session.expectEnd(NVXResultType::SystemError, u"K7077"_s);
+    EXPECT_EQ(session.records.waitFor(u"initAlgoResult"_s)->details[u"eventCode"_s], u"-4"_s);
+    setResourceFolder(shipped);
+}
+
+TEST_F(DocumentEnding, ABrokenThemeStillLeavesAWayOut) {
+    const TemporaryTheme theme({{u"resources.json"_s, "{"}});
+    for (const CaptureMode mode : {CaptureMode::Photograph, CaptureMode::FramedTracking}) {
+        session.startCard(mode);
+        ASSERT_TRUE(session.pressBack());
+        ASSERT_TRUE(session.screen.press(u"alertButton0"_s));
+        EXPECT_EQ(session.waitForResponse().value().code, QIDResponseCode::Interrupted);
+        session.expectNothingLeft();
+    }
+}
+
+TEST_F(DocumentEnding, APageWithoutSubTasksDoesNotUploadThePageBefore) {
+    nlohmann::json config = documentConfig(gateway::Document::IdentityCard, CaptureMode::Tracking);
+    config["modules"][1].erase("scanAlgorithm");
+    session.startCard(CaptureMode::Tracking, nlohmann::json{{"modules", config["modules"]}}.dump());
+    ASSERT_TRUE(session.capturePage(sampleCard(1)));
+    ASSERT_TRUE(session.screen.press(u"Got it"_s));
+    session.expectEnd(NVXResultType::SystemError, u"K7077"_s);
+    EXPECT_EQ(session.pages().size(), 1U);
+}
+
+TEST_F(DocumentEnding, AnUnknownModeHasNoTasks) {
+    for (const char* changes : {R"({"captureMode": 4})", R"({"captureMode": null})"}) {
+        session.startCard(CaptureMode::Tracking, changes);
+        session.expectEnd(NVXResultType::EngineFailure);
+    }
+}
+
+TEST_F(DocumentEnding, NothingIsCapturedBehindAHostThatIsOnNoScreen) {
+    const auto offScreen = std::make_shared<ViewController>();
+    session.start(documentProtocol(gateway::Document::Passport, CaptureMode::Tracking),
+                  {{kQIDCurrentViewControllerKey, QVariant::fromValue(offScreen)}});
+    session.expectEnd(NVXResultType::SystemError, kSystemErrorSubCode);
+}
+
+TEST_F(DocumentEnding, AHostThatKeptItsScreenAwakeStillDoes) {
+    setIdleTimerDisabled(true);
+    session.startPassport(CaptureMode::Tracking);
+    ASSERT_TRUE(session.capturePage(sampleCard(1)));
+    ASSERT_TRUE(session.waitForResponse());
+    EXPECT_TRUE(isIdleTimerDisabled());
+}
+
+} // namespace
+} // namespace kestova::test
