@@ -7,6 +7,7 @@
 #include "engine_service/document/doc_service.h"
 #include "engine_service/model_download_service.h"
 #include "platform/ui/camera_preview.h"
+#include "platform/ui/screen_metrics.h"
 #include "support/document_session.h"
 
 #include <benchmark/benchmark.h>
@@ -105,6 +106,8 @@ void scanAndPaint(benchmark::State& state, CaptureMode mode, bool showsCard) {
     const QImage table =
         card.copy(0, 0, card.width(), test::kSampleCardRect.top() / 2).scaled(card.size());
     const QImage& frame = showsCard ? card : table;
+    QImage canvas(screenSize() * screenScale(), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(screenScale());
     double engineTotal = 0;
     double paintTotal = 0;
     for (auto _ : state) {
@@ -113,7 +116,7 @@ void scanAndPaint(benchmark::State& state, CaptureMode mode, bool showsCard) {
         const double paint = secondsOf([&] {
             preview->setFrame(frame);
             show(latest->state, view);
-            screen.widget()->repaint();
+            screen.widget()->render(&canvas);
         });
         state.SetIterationTime(engine + paint);
         engineTotal += engine;

@@ -3,6 +3,7 @@
 #include "document/classes.h"
 #include "document/views/alerts.h"
 #include "document/views/message_tool.h"
+#include "document/views/parts/frame_drawing.h"
 #include "document/views/parts/insets_label.h"
 #include "document/views/parts/path_manager.h"
 #include "document/views/parts/tip_label.h"
@@ -18,6 +19,8 @@
 #include "support/temporary_theme.h"
 
 #include <gmock/gmock.h>
+
+#include <numbers>
 
 namespace kestova::test {
 namespace {
@@ -216,6 +219,11 @@ TEST(DocumentViews, ADoubleTapOnTheBackButtonCountsOnce) {
     clock.skip(1s);
     back->click();
     EXPECT_EQ(quits, 2);
+}
+
+TEST(DocumentViews, EachCornerMarkHasAnArcAndTwoStubs) {
+    const double markLength = 12 * std::numbers::pi / 2 + 2 * 10;
+    EXPECT_NEAR(cornerPathWithFrameRect({30, 200, 315, 198}).length(), 4 * markLength, 1);
 }
 
 TEST(DocumentViews, CornersThatCoincideGetNoMark) {

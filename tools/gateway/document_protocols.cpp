@@ -36,7 +36,8 @@ json page(const char* docType, int pageNo, CaptureMode mode) {
         page["scanAlgorithm"].push_back(framedScan(hasPortrait));
     }
     if (mode == CaptureMode::ScanWithConfirm && hasPortrait) {
-        page["coll"]["icons"] = json::parse(R"([{"data": "people"}, {"data": "chip"}])");
+        page["coll"]["icons"] =
+            json::parse(R"([{"data": "people", "x": 0.05, "y": 0.26, "w": 0.28, "h": 0.54}])");
     }
     return page;
 }

@@ -16,6 +16,7 @@ constexpr Timer::Duration kButtonLockTime = 1s;
 } // namespace
 
 void OstraKDocViewController::viewDidLoad() {
+    wasIdleTimerDisabled_ = isIdleTimerDisabled();
     setBackgroundColor(view(), Qt::black);
     setExtendsUnderBar(true);
     setTitle(OstraKDocLocalizedString::localizedStringWithKey(kTitleKey));
@@ -23,10 +24,6 @@ void OstraKDocViewController::viewDidLoad() {
         BarButton{.image = KSVMosaicConfig::current()->imageWithKey(kTitleBarBackKey),
                   .accessibleName = OstraKDocLocalizedString::localizedStringWithKey(kDocCloseKey),
                   .action = weakly(this, [this] { btnPressed(); })});
-}
-
-void OstraKDocViewController::viewWillAppear() {
-    wasIdleTimerDisabled_ = isIdleTimerDisabled();
 }
 
 void OstraKDocViewController::viewDidDisappear() {

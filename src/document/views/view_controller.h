@@ -19,7 +19,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear() override;
     void viewDidDisappear() override;
 
 private:

@@ -10,6 +10,7 @@ namespace {
 /// The mark at `corner`, whose edges leave it along `first` and, clockwise after it, `second`.
 QPainterPath cornerMark(QPointF corner, QPointF first, QPointF second, double startDegrees) {
     QPainterPath mark(corner + first * kDocCornerReach);
+    mark.lineTo(corner + first * kDocFrameRadius);
     mark.connectPath(clockwiseArc(corner + (first + second) * kDocFrameRadius, kDocFrameRadius,
                                   startDegrees, startDegrees + 90));
     mark.lineTo(corner + second * kDocCornerReach);
