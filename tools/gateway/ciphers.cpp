@@ -34,6 +34,13 @@ PrivateKey::PrivateKey(const std::filesystem::path& file) {
     }
 }
 
+std::string PrivateKey::publicKey() const {
+    std::string der(i2d_PUBKEY(key_.get(), nullptr), '\0');
+    unsigned char* end = out(der);
+    i2d_PUBKEY(key_.get(), &end);
+    return der;
+}
+
 std::optional<std::string> PrivateKey::decrypt(std::string_view block) const {
     const auto context = owned(EVP_PKEY_CTX_new(key_.get(), nullptr), EVP_PKEY_CTX_free);
     std::string plain(EVP_PKEY_get_size(key_.get()), '\0');

@@ -16,6 +16,9 @@ public:
     /// Throws when the PEM file cannot be read.
     explicit PrivateKey(const std::filesystem::path& file);
 
+    /// The DER SubjectPublicKeyInfo of the other half.
+    std::string publicKey() const;
+
     std::optional<std::string> decrypt(std::string_view block) const;
     /// Over the SHA-256 digest.
     std::string sign(std::string_view data) const;

@@ -1,5 +1,6 @@
 #include "gateway/document_protocols.h"
 #include "gateway/files.h"
+#include "gateway/flow_service.h"
 #include "gateway/gateway.h"
 #include "gateway/identity_service.h"
 
@@ -32,7 +33,9 @@ upload that it can decrypt gets the verdict that you choose.
   --files DIR       serves this folder below /files/
   --save DIR        writes out the pictures, movies, metadata and logs received
 
-It serves encrypted operations at /rpc and takes log files at /log.
+It serves encrypted operations at /rpc and takes log files at /log. Each GET of
+/flows/face, /flows/document or /flows/full opens a flow, and gives its client
+configuration; --capture, --mode and --ioscfg do not apply to these.
 )";
 
 using Arguments = std::map<std::string, std::string>;
@@ -117,6 +120,7 @@ void serveUntilStopped(const Arguments& arguments) {
     IdentityService identity(gateway);
     identity.setOffer({protocolOf(arguments)});
     identity.setDefaultVerdict(verdictOf(arguments));
+    const FlowService flows(gateway, identity);
     if (const std::string& folder = arguments.at("--files"); !folder.empty()) {
         gateway.serveFolder("/files/", folder);
     }
