@@ -10,6 +10,7 @@
 #include "platform/runtime/literals.h"
 #include "platform/runtime/main_thread.h"
 #include "platform/runtime/values.h"
+#include "platform/ui/controller_value.h"
 
 #include <QJsonDocument>
 
@@ -19,13 +20,6 @@ namespace kestova {
 namespace {
 
 using namespace identity;
-
-std::weak_ptr<ViewController> viewControllerIn(const QVariant& value) {
-    if (const auto strong = valueAs<std::shared_ptr<ViewController>>(value)) {
-        return *strong;
-    }
-    return value.value<std::weak_ptr<ViewController>>();
-}
 
 QString metaInfoText() {
     const auto document = QJsonDocument::fromVariant(KestovaIdentityManager::getMetaInfo());

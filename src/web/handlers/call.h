@@ -2,6 +2,7 @@
 
 #include "kestova/js_api_handler.h"
 #include "platform/runtime/values.h"
+#include "platform/ui/controller_value.h"
 
 #include <memory>
 
@@ -11,8 +12,7 @@ namespace kestova {
 
 /// Null when the calling page is covered or was popped.
 inline std::shared_ptr<ViewController> callingPage(const QVariantMap& context) {
-    return valueAs<std::shared_ptr<ViewController>>(context.value(kKSVViewControllerKey))
-        .value_or(nullptr);
+    return viewControllerIn(context.value(kKSVViewControllerKey));
 }
 
 /// Empty when the member is missing or no text.
