@@ -1,6 +1,7 @@
 #include "identity/classes.h"
 
 #include "document/classes.h"
+#include "face/face_factor.h"
 
 #include <mutex>
 
@@ -10,6 +11,7 @@ namespace {
 /// Calls `registerClasses()` of each capture flow that this module links.
 void registerCaptureFlows() {
     document::registerClasses();
+    face::registerClasses();
 }
 
 } // namespace

@@ -75,10 +75,31 @@ Upload open(const wire::ValidateRequest& request, const Keys& keys) {
     return upload;
 }
 
+constexpr char kBlinkSettings[] = R"({
+    "upload": {"upload_compress_rate": "0.8", "desiredWidth": 480, "collection": ["Pano"]},
+    "algorithm": {"liveness_combination": ["kfaceBlinkLiveness"]}
+})";
+
+// The actions come in the order in which the sample clip performs them.
+constexpr char kMultiActionSettings[] = R"({
+    "coll": {"time": 60},
+    "upload": {"upload_compress_rate": "0.8", "desiredWidth": 480, "collection": ["Pano"]},
+    "algorithm": {
+        "liveness_action_combination": [
+            {"index": 0, "name": "Blink"},
+            {"index": 1, "name": "MouthOpen"},
+            {"index": 2, "name": "HeadMove", "config": {"headMove_orientation": 9}},
+            {"index": 3, "name": "Glimra", "config": {"color_seq": [9, 20, 25, 2]}}
+        ],
+        "data_collection": ["camera_params"]
+    }
+})";
+
 } // namespace
 
 Protocol Protocol::face(int ui, const std::string& ioscfg) {
-    json config = json::parse(ioscfg);
+    json config = json::parse(ui == kMultiActionUi ? kMultiActionSettings : kBlinkSettings);
+    config.merge_patch(json::parse(ioscfg));
     config["ui"] = ui;
     return {kFaceType, config.dump()};
 }

@@ -32,7 +32,8 @@ struct Protocol {
     std::string token = "development-token";
     int sampleMode = 0;
 
-    /// Sets "ui" in the configuration, which must be a JSON object.
+    /// A capture that asks for a blink or, with `kMultiActionUi`, for a row of actions. `ioscfg` is
+    /// a JSON merge patch of its settings.
     static Protocol face(int ui, const std::string& ioscfg = "{}");
     static Protocol document(const std::string& ioscfg = "{}");
 

@@ -5,7 +5,6 @@
 namespace kestova {
 namespace {
 
-constexpr QLatin1StringView kBarColorKey{"titlebar_color"};
 constexpr QLatin1StringView kStartColorKey{"kdoc_titlebar_start_color"};
 constexpr QLatin1StringView kEndColorKey{"kdoc_titlebar_end_color"};
 /// Any value but 0 selects the gradient, which always runs from corner to corner.
@@ -16,7 +15,7 @@ constexpr QLatin1StringView kLightBarKey{"status_bar_style_light"};
 
 QBrush backgroundOf(const KSVMosaicConfig& theme) {
     if (theme.integerValueWithKey(kAngleKey) == 0) {
-        return theme.colorWithKey(kBarColorKey);
+        return theme.colorWithKey(kTitleBarColorKey);
     }
     QLinearGradient gradient(0, 0, 1, 1);
     gradient.setCoordinateMode(QGradient::ObjectMode);

@@ -7,6 +7,7 @@ namespace kestova {
 
 /// The theme's picture for the button that leaves a capture screen.
 inline constexpr QLatin1StringView kTitleBarBackKey{"title_bar_back"};
+inline constexpr QLatin1StringView kTitleBarColorKey{"titlebar_color"};
 
 /// The bar of a capture screen: its flat or graded background, its title colour and the style of
 /// the status bar above it.

@@ -1,5 +1,6 @@
 #include "platform/devices/clip_reader.h"
 
+#include "platform/devices/ffmpeg.h"
 #include "platform/runtime/literals.h"
 
 #include <QFileInfo>
@@ -7,10 +8,7 @@
 #include <QTransform>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libswscale/swscale.h>
 }
 
 #include <array>
@@ -20,25 +18,10 @@ extern "C" {
 namespace kestova {
 namespace {
 
+using ffmpeg::Owned;
+
 /// The converter's vector code writes whole blocks, past the end of a row.
 constexpr int kRowAlignment = 64;
-
-struct Release {
-    void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-    void operator()(SwsContext* converter) const { sws_freeContext(converter); }
-};
-
-template <class T>
-using Owned = std::unique_ptr<T, Release>;
-
-QString describe(int status) {
-    std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
-    av_strerror(status, text.data(), text.size());
-    return QString::fromUtf8(text.data());
-}
 
 int clockwiseRotation(const AVStream* stream) {
     const auto* matrix = reinterpret_cast<const int32_t*>(
@@ -171,7 +154,7 @@ std::unique_ptr<ClipReader> ClipReader::open(const QString& path, QString* error
     if (first.isNull()) {
         decoder = std::make_unique<Decoder>();
         if (const int status = decoder->open(file.absoluteFilePath()); status < 0) {
-            return fail(describe(status));
+            return fail(ffmpeg::describe(status));
         }
         first = decoder->next();
     }

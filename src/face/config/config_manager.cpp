@@ -1,0 +1,43 @@
+#include "face/config/config_manager.h"
+
+#include "core/settings/mutable_setting.h"
+#include "platform/runtime/json.h"
+#include "platform/runtime/literals.h"
+#include "platform/runtime/values.h"
+
+namespace kestova {
+
+NVXLynraBioRuxConfigManager::NVXLynraBioRuxConfigManager(const QString& protocol)
+    : wxBioSecPublicKey_(KestovaMutableSetting::getInstance().onlinePubKey()) {
+    const QVariantMap envelope = getDictfrom(protocol).value_or(QVariantMap());
+    const QVariantMap content =
+        getDictfrom(textValue(envelope.value(u"content"_s))).value_or(QVariantMap());
+
+    if (const QVariant mode = content.value(u"sampleMode"_s); isNumber(mode)) {
+        sampleMode_ = intValue(mode);
+    }
+    ruxToken_ = textValue(content.value(u"token"_s));
+    ioscfg_ = textValue(content.value(u"ioscfg"_s));
+
+    const QVariantMap settings = getDictfrom(ioscfg_).value_or(QVariantMap());
+    ruxConfig_ = std::make_shared<const NVXLynraRemoteConfig>(
+        NVXLoadFromDict<NVXLynraRemoteConfig>(settings));
+    priKeySwitch(settings);
+}
+
+std::optional<QVariantMap> NVXLynraBioRuxConfigManager::getDictfrom(
+    const std::optional<QString>& json) {
+    return json ? parseJsonObject(json->toUtf8()) : std::nullopt;
+}
+
+void NVXLynraBioRuxConfigManager::priKeySwitch(const QVariantMap& ioscfg) {
+    if (integerValue(ioscfg.value(u"env"_s)) != 0) {
+        setTestPubKey();
+    }
+}
+
+void NVXLynraBioRuxConfigManager::setTestPubKey() {
+    wxBioSecPublicKey_ = KestovaMutableSetting::getInstance().testPubKey();
+}
+
+} // namespace kestova

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "authengine/task.h"
+#include "core/capture/camera_service.h"
+#include "core/log/log_monitor.h"
+#include "face/config/remote_config.h"
+#include "kestova/alert.h"
+#include "kestova/navigation_controller.h"
+#include "platform/runtime/lifetime.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace kestova {
+
+class HXECircularView;
+
+/// What the face tasks share: the pipe's contents, the ways to end and to retry, and the alerts.
+///
+/// A task is held by `std::shared_ptr` and may be released on any thread. All else belongs to the
+/// main thread unless it says otherwise.
+class NVXLynraBaseTask : public IBioAuthTask,
+                         public std::enable_shared_from_this<NVXLynraBaseTask> {
+public:
+    /// Overrides call this first.
+    void invokeWithPipeInfo(const PipeInfo& pipeInfo) override;
+    /// Answers the quit event, once the task's alert, the camera and the face screen are gone.
+    void processEvent(const NVXEvent& event, const CompletionCallback& completion) override;
+    /// Keeps what was taken from the pipe: the quit event that follows needs it.
+    void reset() override;
+    /// Any thread. Never null.
+    PipeInfo pipeInfo() const override { return pipeInfo_.get(); }
+
+protected:
+    using Text = std::optional<QString>;
+
+    using IBioAuthTask::IBioAuthTask;
+
+    // As they were when the task was invoked.
+    const NVXLynraRemoteConfig& ruxConfig() const { return *ruxConfig_; }
+    const NVXLynraTips& faceTips() const { return ruxConfig_->faceTips; }
+    const Text& ruxToken() const { return ruxToken_; }
+    const Text& pubkey() const { return pubkey_; }
+    bool isLoginMode() const { return isLoginMode_; }
+    qint64 currentRetryCnt() const { return currentRetryCnt_; }
+    bool hasRetriesLeft() const { return currentRetryCnt_ < ruxConfig_->coll.retry; }
+
+    // Each is null before it exists and after it has gone.
+    std::shared_ptr<ViewController> parentViewController() const;
+    std::shared_ptr<NavigationController> currentViewController() const;
+    std::shared_ptr<KestovaCameraService> cameraService() const;
+    HXECircularView* circularView() const;
+    QWidget* currentView() const { return currentView_; }
+
+    void setCurrentViewController(std::weak_ptr<NavigationController> controller);
+    /// Also for the tasks that follow.
+    void setCurrentView(QWidget* view);
+
+    /// A value of another type reads as a default `T`.
+    template <class T>
+    T pipeInfoObjectForKey(const QString& key) const {
+        return pipeInfo()->get<T>(key).value_or(T());
+    }
+
+    /// Wraps `callback`, for any thread, so that it does nothing once the task has been reset.
+    template <class Callback>
+    auto untilReset(Callback callback) {
+        return weakly(this, [this, resets = resets_.load(), callback](auto&&... args) {
+            if (resets == resets_) {
+                callback(std::forward<decltype(args)>(args)...);
+            }
+        });
+    }
+
+    /// This task as one of its delegate interfaces.
+    template <class Delegate>
+    std::weak_ptr<Delegate> asDelegate() {
+        return std::dynamic_pointer_cast<Delegate>(shared_from_this());
+    }
+
+    // Ending.
+
+    /// Only the first exit of a run counts.
+    virtual void exitWithResult(NVXResultType result, const Text& failReason = {},
+                                const Text& retCodeSub = {}, const Text& retMessageSub = {});
+    /// For a task that needs the host's screen and has none.
+    void exitWithoutHost();
+
+    void handleExitActionWithScene(const QString& scene, const QString& buttonTitle,
+                                   qint64 exitReason, const Work& extAction = {});
+    /// Has the engine run the detect task again. `extAction` follows on a background thread.
+    void handleRetryActionWithScene(const QString& scene, const QString& buttonTitle,
+                                    Work extAction = {});
+    /// Costs a retry, but restarts nothing.
+    void handleContinueActionWithScene(const QString& scene, const QString& buttonTitle,
+                                       const Work& extaction = {});
+    void countRetry();
+
+    // Alerts.
+
+    AlertButton exitButton(const QString& scene, const QString& title, qint64 exitReason);
+    AlertButton retryButton(const QString& scene, const QString& title);
+    /// On the face screen, unless that has an alert already. The second button needs both a title
+    /// and an action.
+    void displayAlertViewWithTitle(const QString& title, const QString& message, AlertButton first,
+                                   AlertButton second = {});
+    /// For the tasks that run before the face screen exists. Ends the task if it cannot be shown.
+    void displayAlertOnHost(Alert alert);
+
+    /// Takes the face screen away with its alert, and forgets it. The completion always runs.
+    void dismissViewControllerAnimated(bool animated, Work completion = {});
+
+    // The engine and the monitor.
+
+    void operateGlobalTimer(GlobalTimerOperation operation) const;
+    /// What the engine's caller needs to upload `content`, which `wrappedKey` opens.
+    QVariantMap uploadParameters(const QByteArray& wrappedKey, const QByteArray& content,
+                                 bool needCallBack) const;
+    /// Sends the monitor pictures that the detect task has packed, if there are any.
+    void uploadMonitor() const;
+
+    void addMonitorBy(const QString& name,
+                      const std::optional<QVariantMap>& byParam = std::nullopt) const;
+    void addAlertAppearMonitor(const QString& reason) const;
+    void addAlertChooseMonitor(const QString& reason, const QString& choice) const;
+
+private:
+    Guarded<PipeInfo> pipeInfo_{std::make_shared<SharedDictionary>()};
+    std::weak_ptr<ViewController> parentViewController_;
+    std::weak_ptr<NavigationController> currentViewController_;
+    QPointer<QWidget> currentView_;
+    std::shared_ptr<const NVXLynraRemoteConfig> ruxConfig_;
+    Text ruxToken_;
+    Text pubkey_;
+    qint64 currentRetryCnt_ = 0;
+    bool isLoginMode_ = false;
+    std::shared_ptr<KestovaLogMonitor> monitor_;
+
+    bool hasAlertOnHost_ = false;
+    std::atomic<quint64> resets_ = 0;
+};
+
+} // namespace kestova
