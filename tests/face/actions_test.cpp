@@ -172,7 +172,7 @@ TEST_F(LivenessActions, ALostFaceStartsTheFlashAndItsMovieAgain) {
 }
 
 TEST_F(LivenessActions, ScaleShrinksThePictureUntilTheFaceHasComeCloser) {
-    showFace();
+    useSampleClip();
     startActions(R"([{"index": 0, "name": "Scale", "config": {"middle_iod": 0.44}}])",
                  R"({"algorithm": {"data_collection": ["far", "near"]}})");
     ASSERT_TRUE(waitUntil([&] { return screen.find<FaceCameraWindow>() != nullptr; }));
@@ -181,10 +181,6 @@ TEST_F(LivenessActions, ScaleShrinksThePictureUntilTheFaceHasComeCloser) {
     ASSERT_TRUE(screen.waitForText(u"Move closer"_s));
     EXPECT_EQ(window->zoom(), 1);
 
-    camera.show([](int index, QSize) {
-        return pictureOf(FaceScene{.side = std::min(180 + 4 * index, 240),
-                                   .noiseSeed = static_cast<std::uint32_t>(index + 1)});
-    });
     const Recording recording = passedRecording();
     EXPECT_THAT(recording.sequence, ElementsAre("far", "near"));
     recording.expectFrames(2);

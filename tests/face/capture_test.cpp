@@ -55,9 +55,9 @@ TEST_F(FaceCapture, RecordsItsStepsInOrderAndEncryptsForTheEnvironment) {
     EXPECT_EQ(gateway.identity.uploads().at(0).blob.value().key, gateway::KeyName::Test);
 
     const QStringList steps =
-        u"entrySDK enterDetectionStart ktech_enter enterDetectionEnd initAlgoResult configAlgo "
-        u"enterDetectionStart imageCaptureStart imageCaptureEnd imageUploadStart imageUploadEnd "
-        u"callbackVerifySystem ktech_exit exitSDK"_s.split(u' ');
+        u"ktech_enter entrySDK enterDetectionStart ktech_enter enterDetectionEnd initAlgoResult "
+        u"configAlgo enterDetectionStart imageCaptureStart imageCaptureEnd imageUploadStart "
+        u"imageUploadEnd callbackVerifySystem ktech_exit exitSDK"_s.split(u' ');
     QStringList seeds = records.seeds();
     seeds.removeIf([&](const QString& seed) { return !steps.contains(seed); });
     EXPECT_EQ(seeds, steps);
