@@ -3,7 +3,6 @@
 
 #include "core/crypto/crypto_manager.h"
 #include "core/settings/mutable_setting.h"
-#include "engine/side_by_side.h"
 #include "engine/support/trace.h"
 #include "engine_service/blob/doc_blob_manager.h"
 #include "engine_service/blob/face_blob_manager.h"
@@ -12,6 +11,7 @@
 #include "engine_service/face/face_service.h"
 #include "engine_service/images.h"
 #include "platform/runtime/main_thread.h"
+#include "side_by_side.h"
 #include "support/scenes.h"
 #include "support/wait.h"
 

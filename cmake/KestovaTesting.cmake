@@ -61,6 +61,7 @@ function(kestova_add_benchmark name)
     set(target ${name}_bench)
     add_executable(${target} ${arg_SOURCES})
     kestova_use_test_headers(${target} ${arg_NO_QT})
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
     target_link_libraries(${target} PRIVATE
         ${arg_LINKS} $<IF:$<BOOL:${arg_NO_QT}>,benchmark::benchmark_main,kestova_bench_main>)
     add_dependencies(benchmarks ${target})

@@ -27,8 +27,9 @@ public:
         ly_config(
             engine_, &kCallbacks, this,
             {.stack_time = std::numeric_limits<float>::infinity(), .collection = "Pano#Nano"});
-        for (std::uint32_t seed = 0; seed < frames_.size(); ++seed)
+        for (std::uint32_t seed = 0; seed < frames_.size(); ++seed) {
             frames_[seed] = paint(FaceScene{.noiseSeed = seed});
+        }
     }
     ~FaceLoop() { ly_release(engine_); }
 
@@ -93,18 +94,21 @@ using EdgeScanLoop = DocumentLoop<LYCaptureMode::SimpleScan>;
 
 template <typename Loop>
 bool settle(Loop& loop, benchmark::State& state) {
-    for (int frame = 0; frame < 100; ++frame)
+    for (int frame = 0; frame < 100; ++frame) {
         loop.step();
-    if (!loop.isGood())
+    }
+    if (!loop.isGood()) {
         state.SkipWithError("the frames do not take the whole road");
+    }
     return loop.isGood();
 }
 
 template <typename Loop>
 void frameAgainstOneCopy(benchmark::State& state) {
     Loop loop;
-    if (!settle(loop, state))
+    if (!settle(loop, state)) {
         return;
+    }
     LYFrame copy = loop.frame().clone();
     measureSideBySide(
         state, [&] { loop.step(); },
@@ -119,11 +123,13 @@ double heapInUse() {
 template <typename Loop>
 void heapGrowth(benchmark::State& state) {
     Loop loop;
-    if (!settle(loop, state))
+    if (!settle(loop, state)) {
         return;
+    }
     const double before = heapInUse();
-    for ([[maybe_unused]] const auto frame : state)
+    for ([[maybe_unused]] const auto frame : state) {
         loop.step();
+    }
     state.counters["grown_bytes"] = heapInUse() - before;
 }
 

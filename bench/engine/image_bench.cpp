@@ -23,14 +23,17 @@ void imageAgainstOpenCv(benchmark::State& state, cv::Rect rect, cv::Size size, i
                            {ours.data, ours.cols, ours.rows, ImageFormat::BGR}, rotation);
         },
         [&] {
-            if (size != rect.size())
+            if (size != rect.size()) {
                 cv::resize(frame(rect), scaled, size);
+            }
             cv::cvtColor(size != rect.size() ? scaled : frame(rect), converted, cv::COLOR_BGRA2BGR);
-            if (rotation != 0)
+            if (rotation != 0) {
                 cv::rotate(converted, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+            }
         });
-    if (largestDifference(ours, rotation == 0 ? converted : turned) > 1)
+    if (largestDifference(ours, rotation == 0 ? converted : turned) > 1) {
         state.SkipWithError("the two results differ");
+    }
 }
 
 BENCHMARK_CAPTURE(imageAgainstOpenCv, card_region_turned, {40, 200, 1000, 1500}, {264, 400}, 90);

@@ -135,8 +135,10 @@ void netAgainstBareXnnpack(benchmark::State& state, int side, int channels) {
         matOf(side, side, Floats(static_cast<std::size_t>(side * side * channels), 1));
     BareNet bare(steps, static_cast<std::size_t>(side));
     ncnn::Net net;
-    if (!load(net, netOf(steps)) || std::abs(run(net, input, lastBlob)[0] / bare.run() - 1) > 1e-4)
+    if (!load(net, netOf(steps)) ||
+        std::abs(run(net, input, lastBlob)[0] / bare.run() - 1) > 1e-4) {
         return state.SkipWithError("the two graphs differ");
+    }
     measureSideBySide(
         state, [&] { run(net, input, lastBlob); }, [&] { bare.run(); });
 }
