@@ -12,8 +12,9 @@ bool ly_init(const std::vector<std::uint8_t>& model, LYFaceHandle* handle) {
 
 void ly_config(LYFaceHandle handle, const LynraCallback* callbacks, void* context,
                const LYConfig& config) {
-    if (handle)
+    if (handle) {
         handle->config(callbacks, context, config);
+    }
 }
 
 bool ly_process_image(LYFaceHandle handle, const LYFrame& frame) {
@@ -21,8 +22,9 @@ bool ly_process_image(LYFaceHandle handle, const LYFrame& frame) {
 }
 
 void ly_reset(LYFaceHandle handle) {
-    if (handle)
+    if (handle) {
         handle->reset();
+    }
 }
 
 void ly_release(LYFaceHandle handle) {
@@ -36,8 +38,9 @@ std::int32_t ly_doc_init(const std::vector<std::uint8_t>& model, LYDocHandle* ha
 
 void ly_doc_config(LYDocHandle handle, const LynraDocCallback* callbacks, void* context,
                    const LYDocConfig& config) {
-    if (handle)
+    if (handle) {
         handle->config(callbacks, context, config);
+    }
 }
 
 std::int32_t ly_doc_process_image(LYDocHandle handle, const LYFrame& frame) {
@@ -45,8 +48,9 @@ std::int32_t ly_doc_process_image(LYDocHandle handle, const LYFrame& frame) {
 }
 
 void ly_doc_reset(LYDocHandle handle) {
-    if (handle)
+    if (handle) {
         handle->reset();
+    }
 }
 
 void ly_doc_release(LYDocHandle handle) {

@@ -59,8 +59,9 @@ void resizePlane(const Mat& source, const std::vector<Tap>& columns, const std::
 } // namespace
 
 Mat::Mat(int width) {
-    if (!isAllocatable(width, 1, 1))
+    if (!isAllocatable(width, 1, 1)) {
         return;
+    }
     dims = 1;
     w = width;
     h = c = 1;
@@ -69,13 +70,15 @@ Mat::Mat(int width) {
 }
 
 Mat::Mat(int width, int height, int channels) : Mat(width, height, channels, nullptr) {
-    if (dims != 0)
+    if (dims != 0) {
         allocate();
+    }
 }
 
 Mat::Mat(int width, int height, int channels, void* planes) {
-    if (!isAllocatable(width, height, channels))
+    if (!isAllocatable(width, height, channels)) {
         return;
+    }
     data = planes;
     dims = 3;
     w = width;
@@ -87,17 +90,20 @@ Mat::Mat(int width, int height, int channels, void* planes) {
 void Mat::allocate() {
     storage_.reset(new (std::nothrow) float[cstep * static_cast<std::size_t>(c)]);
     data = storage_.get();
-    if (!data)
+    if (!data) {
         *this = {};
+    }
 }
 
 Mat Mat::clone() const {
-    if (empty())
+    if (empty()) {
         return {};
+    }
     Mat copy = *this;
     copy.allocate();
-    for (int index = 0; index < copy.c; ++index)
+    for (int index = 0; index < copy.c; ++index) {
         std::copy_n(channel(index).row(0), planeSize(w, h), copy.channel(index).row(0));
+    }
     return copy;
 }
 
@@ -113,8 +119,9 @@ void Mat::substract_mean_normalize(const float* mean, const float* scale) {
         kestova::vectorised([values = channel(index).row(0), count = planeSize(w, h),
                              offset = mean ? mean[index] : 0.0F,
                              factor = scale ? scale[index] : 1.0F] {
-            for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t i = 0; i < count; ++i) {
                 values[i] = (values[i] - offset) * factor;
+            }
         });
     }
 }
@@ -124,8 +131,9 @@ void resize_bilinear(const Mat& src, Mat& dst, int w, int h, const Option& /*opt
     if (!result.empty()) {
         const std::vector<Tap> columns = tapsFor(src.w, w);
         const std::vector<Tap> rows = tapsFor(src.h, h);
-        for (int index = 0; index < src.c; ++index)
+        for (int index = 0; index < src.c; ++index) {
             resizePlane(src.channel(index), columns, rows, result.channel(index).row(0));
+        }
     }
     dst = result;
 }
@@ -138,8 +146,9 @@ void copy_cut_border(const Mat& src, Mat& dst, int top, int bottom, int left, in
     for (int index = 0; index < result.c; ++index) {
         const Mat from = src.channel(index);
         Mat to = result.channel(index);
-        for (int y = 0; y < result.h; ++y)
+        for (int y = 0; y < result.h; ++y) {
             std::copy_n(from.row(top + y) + left, result.w, to.row(y));
+        }
     }
     dst = result;
 }

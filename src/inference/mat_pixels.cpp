@@ -56,8 +56,9 @@ std::size_t pixelCount(const Mat& mat) {
 }
 
 void spreadGrey(const std::uint8_t* pixels, Mat& mat) {
-    for (int index = 0; index < mat.c; ++index)
+    for (int index = 0; index < mat.c; ++index) {
         std::copy_n(pixels, pixelCount(mat), mat.channel(index).row(0));
+    }
 }
 
 template <std::size_t Bytes>
@@ -88,13 +89,14 @@ void mixToGrey(const std::uint8_t* pixels, bool swapped, Mat& mat) {
 }
 
 void convert(const std::uint8_t* pixels, const Conversion& conversion, Mat& mat) {
-    if (conversion.bytes == 1)
+    if (conversion.bytes == 1) {
         spreadGrey(pixels, mat);
-    else if (conversion.planes == 1)
+    } else if (conversion.planes == 1) {
         (conversion.bytes == 3 ? mixToGrey<3> : mixToGrey<4>)(pixels, conversion.swapped, mat);
-    else
+    } else {
         (conversion.bytes == 3 ? splitColours<3> : splitColours<4>)(pixels, conversion.swapped,
                                                                     mat);
+    }
 }
 
 /// NaN gives 0.
@@ -106,11 +108,13 @@ std::uint8_t toByte(float value) {
 
 Mat Mat::from_pixels(const unsigned char* pixels, int type, int w, int h) {
     const std::optional<Conversion> conversion = conversionOf(type);
-    if (!pixels || !conversion)
+    if (!pixels || !conversion) {
         return {};
+    }
     Mat mat(w, h, conversion->planes);
-    if (!mat.empty())
+    if (!mat.empty()) {
         convert(pixels, *conversion, mat);
+    }
     return mat;
 }
 
@@ -125,8 +129,9 @@ Mat Mat::from_pixels_resize(const unsigned char* pixels, int type, int w, int h,
     const Conversion conversion = conversionOf(type).value_or(Conversion{});
     const kestova::PixelView source{pixels, w, h, conversion.bytes, stride};
     Mat mat = source.empty() ? Mat() : Mat(target_width, target_height, conversion.planes);
-    if (mat.empty())
+    if (mat.empty()) {
         return mat;
+    }
     const auto resized = std::make_unique_for_overwrite<std::uint8_t[]>(
         pixelCount(mat) * static_cast<std::size_t>(conversion.bytes));
     kestova::resizeBilinear(source, target_width, target_height, resized.get());
@@ -136,15 +141,17 @@ Mat Mat::from_pixels_resize(const unsigned char* pixels, int type, int w, int h,
 
 void Mat::to_pixels(unsigned char* pixels, int type) const {
     const std::optional<Conversion> conversion = conversionOf(type);
-    if (!conversion || conversion->bytes != c || conversion->planes != c)
+    if (!conversion || conversion->bytes != c || conversion->planes != c) {
         return;
+    }
     const std::size_t count = pixelCount(*this);
     const auto step = static_cast<std::size_t>(c);
     for (int index = 0; index < c; ++index) {
         const float* plane = channel(conversion->swapped ? c - 1 - index : index).row(0);
         unsigned char* bytes = pixels + index;
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             bytes[i * step] = toByte(plane[i]);
+        }
     }
 }
 

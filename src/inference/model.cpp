@@ -20,8 +20,9 @@ bool startXnnpack() {
 
 Model::Model(Graph graph, int threadCount) : graph_(std::move(graph)), threadCount_(threadCount) {
     for (const Layer& layer : graph_.layers) {
-        for (const int blob : layer.inputs)
+        for (const int blob : layer.inputs) {
             outputs_.erase(blob);
+        }
         outputs_.insert(layer.outputs.begin(), layer.outputs.end());
     }
 }
@@ -33,15 +34,17 @@ bool Model::loadWeights(const ncnn::DataReader& reader) {
 }
 
 std::map<int, ncnn::Mat> Model::run(const ncnn::Mat& input, int wanted) {
-    if (!hasWeights_ || input.empty() || !expose(wanted) || !startXnnpack())
+    if (!hasWeights_ || input.empty() || !expose(wanted) || !startXnnpack()) {
         return {};
+    }
     Plan* plan = planFor(Shape::of(input));
     return plan ? plan->run(input) : std::map<int, ncnn::Mat>{};
 }
 
 bool Model::expose(int blob) {
-    if (outputs_.contains(blob))
+    if (outputs_.contains(blob)) {
         return true;
+    }
     const bool isWritten = std::ranges::any_of(graph_.layers, [blob](const Layer& layer) {
         return std::ranges::count(layer.outputs, blob) > 0;
     });
@@ -59,10 +62,12 @@ Plan* Model::planFor(const Shape& input) {
         return &plans_.front();
     }
     std::optional<Plan> plan = Plan::make(graph_, input, outputs_, threadCount_);
-    if (!plan)
+    if (!plan) {
         return nullptr;
-    if (plans_.size() == kMaxPlans)
+    }
+    if (plans_.size() == kMaxPlans) {
         plans_.pop_back();
+    }
     return &plans_.emplace_front(std::move(*plan));
 }
 

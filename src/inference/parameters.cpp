@@ -24,8 +24,9 @@ std::vector<float> Parameters::takeFloats(int id, std::size_t count) {
     require(words.size() == count);
     words.resize(count);
     std::vector<float> values;
-    for (const std::int32_t word : words)
+    for (const std::int32_t word : words) {
         values.push_back(finite(word));
+    }
     return values;
 }
 

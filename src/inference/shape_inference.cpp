@@ -15,8 +15,9 @@ std::size_t windowCount(std::size_t side, int kernel, const Window& window, bool
     const std::size_t padded = side + 2 * toSize(window.padding);
     const std::size_t reach = toSize((kernel - 1) * window.dilation + 1);
     const std::size_t stride = toSize(window.stride);
-    if (padded < reach)
+    if (padded < reach) {
         return 0;
+    }
     const std::size_t steps = (padded - reach + (roundsUp ? stride - 1 : 0)) / stride;
     return steps * stride < padded ? steps + 1 : 0;
 }
@@ -27,16 +28,18 @@ std::optional<Shape> slide(const Shape& input, const Window& window, std::size_t
                        windowCount(input.width, window.width, window, roundsUp), channels,
                        input.flat};
     const bool isPointwise = input.area() == 1 && output.area() == 1;
-    if (output.area() == 0 || (input.flat && !isPointwise))
+    if (output.area() == 0 || (input.flat && !isPointwise)) {
         return std::nullopt;
+    }
     return output;
 }
 
 std::optional<Shape> convolutionShape(const Layer& layer, const Shape& input) {
     const std::size_t outputs = toSize(layer.outputChannels);
     const std::size_t kernelArea = toSize(layer.window.width * layer.window.height);
-    if (toSize(layer.weightCount) / outputs / kernelArea * toSize(layer.groups) != input.channels)
+    if (toSize(layer.weightCount) / outputs / kernelArea * toSize(layer.groups) != input.channels) {
         return std::nullopt;
+    }
     return slide(input, layer.window, outputs, false);
 }
 
@@ -54,8 +57,9 @@ std::optional<Shape> outputShape(const Layer& layer, const Shape& input, const S
     case LayerType::InnerProduct:
         return shapeIf(weights / outputs == input.size(), Shape::vector(outputs));
     case LayerType::Pooling:
-        if (layer.pooling.global)
+        if (layer.pooling.global) {
             return shapeIf(!input.flat, Shape::vector(input.channels));
+        }
         return slide(input, layer.window, input.channels, layer.pooling.roundsUp);
     case LayerType::PReLU:
         return shapeIf(weights == 1 || weights == (input.flat ? input.size() : input.channels),
@@ -85,13 +89,16 @@ std::optional<std::vector<Shape>> inferShapes(const Graph& graph, const Shape& i
             layer.inputs.empty() ? input
                                  : outputShape(layer, shapes[toSize(layer.inputs.front())],
                                                shapes[toSize(layer.inputs.back())]);
-        if (!output)
+        if (!output) {
             return std::nullopt;
+        }
         values += runValues(layer, *output);
-        if (values > kMaxRunValues)
+        if (values > kMaxRunValues) {
             return std::nullopt;
-        for (const int blob : layer.outputs)
+        }
+        for (const int blob : layer.outputs) {
             shapes[toSize(blob)] = *output;
+        }
     }
     return shapes;
 }

@@ -51,8 +51,9 @@ constexpr int kOnlyId = 0;
 
 std::optional<std::int32_t> readWord(const ncnn::DataReader& reader) {
     std::int32_t word = 0;
-    if (reader.read(&word, sizeof word) != sizeof word)
+    if (reader.read(&word, sizeof word) != sizeof word) {
         return std::nullopt;
+    }
     return word;
 }
 
@@ -63,13 +64,15 @@ std::optional<int> readCount(const ncnn::DataReader& reader, int min, int max) {
 
 std::optional<Parameters::Words> readWords(const ncnn::DataReader& reader,
                                            std::optional<int> count) {
-    if (!count)
+    if (!count) {
         return std::nullopt;
+    }
     Parameters::Words words;
     for (int i = 0; i < *count; ++i) {
         const std::optional<std::int32_t> word = readWord(reader);
-        if (!word)
+        if (!word) {
             return std::nullopt;
+        }
         words.push_back(*word);
     }
     return words;
@@ -80,8 +83,9 @@ bool readParameter(const ncnn::DataReader& reader, std::int32_t mark, Parameters
         const std::optional<std::int32_t> word = readWord(reader);
         return word && parameters.addScalar(mark, *word);
     }
-    if (mark > kArrayMark || mark < kArrayMark - kMaxParameterId)
+    if (mark > kArrayMark || mark < kArrayMark - kMaxParameterId) {
         return false;
+    }
     auto words = readWords(reader, readCount(reader, 0, kMaxArrayLength));
     return words && parameters.addArray(kArrayMark - mark, std::move(*words));
 }
@@ -89,8 +93,9 @@ bool readParameter(const ncnn::DataReader& reader, std::int32_t mark, Parameters
 std::optional<Parameters> readParameters(const ncnn::DataReader& reader) {
     Parameters parameters;
     for (auto mark = readWord(reader); mark != kEndMark; mark = readWord(reader)) {
-        if (!mark || !readParameter(reader, *mark, parameters))
+        if (!mark || !readParameter(reader, *mark, parameters)) {
             return std::nullopt;
+        }
     }
     return parameters;
 }
@@ -123,8 +128,9 @@ void takeConvolution(Parameters& parameters, Layer& layer) {
     layer.hasBias = parameters.takeFlag(ConvolutionHasBias);
     layer.weightCount = parameters.takeInt(ConvolutionWeightCount, 1, kMaxWeights);
     layer.activation = takeActivation(parameters);
-    if (layer.type == LayerType::ConvolutionDepthWise)
+    if (layer.type == LayerType::ConvolutionDepthWise) {
         layer.groups = parameters.takeInt(ConvolutionGroups, 1, kMaxChannels, 1);
+    }
 
     const std::int64_t perInput = std::int64_t{layer.outputChannels} * window.width * window.height;
     parameters.require(layer.weightCount % perInput == 0 &&
@@ -209,15 +215,17 @@ std::optional<Layer> readLayer(const ncnn::DataReader& reader) {
     auto inputs = readWords(reader, inputCount);
     auto outputs = readWords(reader, outputCount);
     std::optional<Parameters> parameters = readParameters(reader);
-    if (!type || !inputs || !outputs || !parameters)
+    if (!type || !inputs || !outputs || !parameters) {
         return std::nullopt;
+    }
 
     Layer layer;
     layer.type = LayerType{*type};
     layer.inputs = std::move(*inputs);
     layer.outputs = std::move(*outputs);
-    if (!takeParameters(*parameters, layer) || !parameters->valid() || !hasRightBlobCounts(layer))
+    if (!takeParameters(*parameters, layer) || !parameters->valid() || !hasRightBlobCounts(layer)) {
         return std::nullopt;
+    }
     return layer;
 }
 
@@ -241,23 +249,27 @@ bool isWellConnected(const Graph& graph) {
 } // namespace
 
 std::optional<Graph> readStructure(const ncnn::DataReader& reader) {
-    if (readWord(reader) != kMagic)
+    if (readWord(reader) != kMagic) {
         return std::nullopt;
+    }
     const std::optional<int> layerCount = readCount(reader, 1, kMaxLayers);
     const std::optional<int> blobCount = readCount(reader, 1, kMaxBlobs);
-    if (!layerCount || !blobCount)
+    if (!layerCount || !blobCount) {
         return std::nullopt;
+    }
 
     Graph graph;
     graph.blobCount = static_cast<std::size_t>(*blobCount);
     for (int i = 0; i < *layerCount; ++i) {
         std::optional<Layer> layer = readLayer(reader);
-        if (!layer)
+        if (!layer) {
             return std::nullopt;
+        }
         graph.layers.push_back(std::move(*layer));
     }
-    if (!isWellConnected(graph))
+    if (!isWellConnected(graph)) {
         return std::nullopt;
+    }
     return graph;
 }
 

@@ -19,10 +19,12 @@ struct Limits {
 
 /// The part of an activation that a kernel applies as it stores its result.
 Limits limitsOf(const Activation& activation) {
-    if (activation.kind == Kind::ReLU)
+    if (activation.kind == Kind::ReLU) {
         return {0, kInfinity};
-    if (activation.kind == Kind::Clip)
+    }
+    if (activation.kind == Kind::Clip) {
         return {activation.min, activation.max};
+    }
     return {};
 }
 
@@ -46,8 +48,9 @@ std::uint32_t overhang(std::size_t inputSide, std::size_t outputSide, std::size_
 
 SubgraphBuilder::SubgraphBuilder(std::uint32_t externalCount) {
     xnn_subgraph_t subgraph = nullptr;
-    if (xnn_create_subgraph(externalCount, 0, &subgraph) != xnn_status_success)
+    if (xnn_create_subgraph(externalCount, 0, &subgraph) != xnn_status_success) {
         throw std::bad_alloc();
+    }
     subgraph_.reset(subgraph);
 }
 
@@ -92,8 +95,9 @@ void SubgraphBuilder::add(const Layer& layer, const Tensor& input, const Tensor&
 Runtime SubgraphBuilder::build(pthreadpool_t threads) {
     xnn_runtime_t runtime = nullptr;
     // Workers sleep between runs: frames are far apart, and spinning would cost a core.
-    if (!failed_)
+    if (!failed_) {
         check(xnn_create_runtime_v2(subgraph_.get(), threads, XNN_FLAG_YIELD_WORKERS, &runtime));
+    }
     return Runtime(runtime);
 }
 
@@ -101,12 +105,14 @@ void SubgraphBuilder::addWeighted(const Layer& layer, const Tensor& input, const
     const Kind kind = layer.activation.kind;
     const bool needsOwnNode = kind == Kind::Leaky || kind == Kind::Sigmoid;
     const Tensor sums = needsOwnNode ? internal(output.shape) : output;
-    if (layer.isConvolution())
+    if (layer.isConvolution()) {
         addConvolution(layer, input, sums);
-    else
+    } else {
         addInnerProduct(layer, input, sums);
-    if (needsOwnNode)
+    }
+    if (needsOwnNode) {
         addActivation(layer.activation, sums, output);
+    }
 }
 
 void SubgraphBuilder::addConvolution(const Layer& layer, const Tensor& input,
@@ -150,8 +156,9 @@ void SubgraphBuilder::addPooling(const Layer& layer, const Tensor& input, const 
         pooling.global ? u32(input.shape.height) : u32(layer.window.height);
     const std::uint32_t width = pooling.global ? u32(input.shape.width) : u32(layer.window.width);
     const std::uint32_t stride = pooling.global ? 1 : u32(layer.window.stride);
-    if (height * width == 1)
+    if (height * width == 1) {
         return addSubsampling(stride, input, output);
+    }
 
     const std::uint32_t right = overhang(input.shape.width, output.shape.width, width, stride);
     const std::uint32_t bottom = overhang(input.shape.height, output.shape.height, height, stride);
@@ -180,12 +187,13 @@ void SubgraphBuilder::addSubsampling(std::uint32_t stride, const Tensor& input,
 void SubgraphBuilder::addActivation(const Activation& activation, const Tensor& input,
                                     const Tensor& output) {
     const Limits limits = limitsOf(activation);
-    if (activation.kind == Kind::Sigmoid)
+    if (activation.kind == Kind::Sigmoid) {
         check(xnn_define_sigmoid(subgraph_.get(), input.id, output.id, 0));
-    else if (activation.kind == Kind::Leaky)
+    } else if (activation.kind == Kind::Leaky) {
         check(xnn_define_leaky_relu(subgraph_.get(), activation.slope, input.id, output.id, 0));
-    else
+    } else {
         check(xnn_define_clamp(subgraph_.get(), limits.min, limits.max, input.id, output.id, 0));
+    }
 }
 
 // PReLU and Softmax work along the channels, and every value of a flattened map is a channel.
@@ -195,8 +203,9 @@ void SubgraphBuilder::addAcrossChannels(const Layer& layer, const Tensor& input,
     const bool isFlattenedMap = shape.flat && shape.area() > 1;
     const Tensor from = isFlattenedMap ? internal(Shape::vector(shape.size())) : input;
     const Tensor to = isFlattenedMap ? internal(from.shape) : output;
-    if (isFlattenedMap)
+    if (isFlattenedMap) {
         addReshape(input, from);
+    }
 
     if (layer.type == LayerType::Softmax) {
         check(xnn_define_softmax(subgraph_.get(), from.id, to.id, 0));
@@ -209,8 +218,9 @@ void SubgraphBuilder::addAcrossChannels(const Layer& layer, const Tensor& input,
         check(xnn_define_prelu(subgraph_.get(), from.id, constant({count}, slopes), to.id, 0));
     }
 
-    if (isFlattenedMap)
+    if (isFlattenedMap) {
         addReshape(to, output);
+    }
 }
 
 void SubgraphBuilder::addReshape(const Tensor& input, const Tensor& output) {

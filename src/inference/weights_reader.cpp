@@ -22,8 +22,9 @@ bool readValues(const ncnn::DataReader& reader, std::size_t count, std::vector<T
         const std::size_t start = values.size();
         values.resize(std::min(count, start + kStep));
         const std::size_t bytes = (values.size() - start) * sizeof(T);
-        if (reader.read(values.data() + start, bytes) != bytes)
+        if (reader.read(values.data() + start, bytes) != bytes) {
             return false;
+        }
     }
     return true;
 }
@@ -34,16 +35,18 @@ float fromHalf(std::uint16_t half) {
     constexpr int kExtraMantissaBits = 13;
     // The two formats' exponent biases differ by 112; the product also normalises subnormals.
     constexpr float kRebias = 0x1p112F;
-    if ((half & kExponent) == kExponent)
+    if ((half & kExponent) == kExponent) {
         return std::numeric_limits<float>::quiet_NaN();
+    }
     const float magnitude = std::bit_cast<float>((half & ~kSign) << kExtraMantissaBits) * kRebias;
     return (half & kSign) != 0 ? -magnitude : magnitude;
 }
 
 bool readHalves(const ncnn::DataReader& reader, std::size_t count, std::vector<float>& values) {
     std::vector<std::uint16_t> halves;
-    if (!readValues(reader, count + count % 2, halves))
+    if (!readValues(reader, count + count % 2, halves)) {
         return false;
+    }
     halves.resize(count);
     values.resize(count);
     std::ranges::transform(halves, values.begin(), fromHalf);
@@ -52,23 +55,28 @@ bool readHalves(const ncnn::DataReader& reader, std::size_t count, std::vector<f
 
 bool readTagged(const ncnn::DataReader& reader, std::size_t count, std::vector<float>& values) {
     std::uint32_t tag = 0;
-    if (reader.read(&tag, sizeof tag) != sizeof tag)
+    if (reader.read(&tag, sizeof tag) != sizeof tag) {
         return false;
-    if (tag == kHalfTag)
+    }
+    if (tag == kHalfTag) {
         return readHalves(reader, count, values);
+    }
     return tag == kSingleTag && readValues(reader, count, values);
 }
 
 bool readLayerWeights(const ncnn::DataReader& reader, Layer& layer) {
     const auto count = static_cast<std::size_t>(layer.weightCount);
-    if (count == 0)
+    if (count == 0) {
         return true;
-    if (layer.type == LayerType::PReLU)
+    }
+    if (layer.type == LayerType::PReLU) {
         return readValues(reader, count, layer.weights);
+    }
 
     const auto outputs = static_cast<std::size_t>(layer.outputChannels);
-    if (!readTagged(reader, count, layer.weights))
+    if (!readTagged(reader, count, layer.weights)) {
         return false;
+    }
     if (layer.isConvolution()) {
         const auto area = static_cast<std::size_t>(layer.window.width * layer.window.height);
         layer.weights = toChannelLast(layer.weights, count / outputs / area, area);

@@ -70,8 +70,9 @@ TEST(EdgeScan, TheSlidingLineScoreEqualsThePlainOne) {
     for (int x = 10; x <= 190; ++x) {
         const cv::Mat square = channel({x - band, 10 - band, side, side});
         double along = 0;
-        for (int row = 0; row < side; ++row)
+        for (int row = 0; row < side; ++row) {
             along += plainVariance(square.row(row));
+        }
         edges += along / side + 1 < plainVariance(square.col(band)) ? 1 : 0;
     }
     ASSERT_GT(edges, 20);

@@ -119,8 +119,9 @@ TEST_F(FaceCapture, BlinkLivenessWaitsForABlinkAndThenForTheTime) {
     engine->reset();
     EXPECT_EQ(show(goodFace()), Blink);
     EXPECT_EQ(show(with(&A::eye_blink, true)), HoldStill);
-    for (int lost = 0; lost < 3; ++lost)
+    for (int lost = 0; lost < 3; ++lost) {
         show({});
+    }
     letStackTimePass();
     EXPECT_EQ(show(goodFace()), Passed) << "the blink still counts";
     EXPECT_EQ(seen.finishes.size(), 2);
@@ -164,8 +165,9 @@ TEST_F(FaceCapture, TheEyeCloseFramePrefersBothEyesClosedAndThenQuality) {
     };
     for (const auto& [faces, expected] : cases) {
         start();
-        for (const FaceMeasurement& face : faces)
+        for (const FaceMeasurement& face : faces) {
             show(face);
+        }
         letStackTimePass();
         show(goodFace());
         EXPECT_THAT(deliveredFrames(), ElementsAre(4, expected));
@@ -205,8 +207,9 @@ TEST_F(FaceCapture, SendsTheLogNewestFirstWhenTheMessageChanges) {
             "15.00,16.00,17.00,18.00,19.00,20.13,0.00,0.00;0;"));
     EXPECT_EQ(std::ranges::count(keys, ','), 24);
 
-    for (int frame = 0; frame < 20; ++frame)
+    for (int frame = 0; frame < 20; ++frame) {
         show(at(0.1F));
+    }
     show({});
     const std::string log = seen.textsOf(LYEventCode::AttributeLog).back();
     EXPECT_THAT(log, testing::StartsWith("1|0;1,0,1,60.00,"));

@@ -28,8 +28,9 @@ Affine similarity(float degrees, float scale, Point shift) {
 }
 
 KeyPoints mapped(KeyPoints points, const Affine& m) {
-    for (Point& p : points)
+    for (Point& p : points) {
         p = {m[0] * p.x + m[1] * p.y + m[2], m[3] * p.x + m[4] * p.y + m[5]};
+    }
     return points;
 }
 
@@ -41,8 +42,9 @@ Property propertyOf(const cv::Mat& picture, const KeyPoints& keyPoints,
                     const Rect& region = {0, 0, 10, 10}) {
     Points landmarks(kLandmarkCount);
     auto point = keyPoints.begin();
-    for (const std::size_t index : {74, 77, 46, 84, 90})
+    for (const std::size_t index : {74, 77, 46, 84, 90}) {
         landmarks[index] = *point++;
+    }
     Property property;
     property.setFace(imageOf(picture), region, landmarks);
     return property;

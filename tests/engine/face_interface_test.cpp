@@ -104,8 +104,9 @@ TEST_F(FaceInterface, MeasuresTheSameFaceAtEveryRotation) {
 
 TEST_F(FaceInterface, FollowsAMovingFaceAndLosesOneThatLeaves) {
     ASSERT_TRUE(start());
-    for (int x = 200; x <= 280; x += 10)
+    for (int x = 200; x <= 280; x += 10) {
         show({.centreX = x}, 1);
+    }
     const LYFaceAttr attr = seen.attributes.back();
     EXPECT_NEAR((attr.left + attr.right) / 2 * 480, 280, 15);
     EXPECT_GT(attr.stability, 0.01);
@@ -155,8 +156,9 @@ TEST_F(FaceInterface, TwoFacesCountAsNoneOnceTheConfidenceThresholdIsSet) {
         config.face_confidence_threshold = threshold;
         ASSERT_TRUE(start());
         show(first);
-        for (int frame = 1; frame <= 30; ++frame)
+        for (int frame = 1; frame <= 30; ++frame) {
             show(both);
+        }
         EXPECT_TRUE(seen.states[29].has_face);
         EXPECT_EQ(seen.states[30].has_face, threshold < 0);
     }

@@ -58,8 +58,9 @@ protected:
     /// The tiny eye net takes a dark eye for a closed one.
     FaceInfo look(bool leftOpen, bool rightOpen, float lidGap = 30, float leftEyeX = 100) {
         Bytes pixels(320 * 320);
-        for (std::size_t i = 0; i < pixels.size(); ++i)
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
             pixels[i] = (i % 320 < 160 ? leftOpen : rightOpen) ? 220 : 20;
+        }
         FaceInfo face{.landmarks = Points(kLandmarkCount)};
         face.landmarks[kLeftEyeCentre] = {leftEyeX, 150};
         face.landmarks[kRightEyeCentre] = {220, 150};
@@ -75,8 +76,9 @@ protected:
 TEST_F(BlinkDetector, NeedsThreeFramesAndBothEyesAndRemembersThirteen) {
     EXPECT_TRUE(look(true, true).eyeOpen);
     EXPECT_FALSE(look(false, false).eyeBlink);
-    for (int frame = 1; frame <= 12; ++frame)
+    for (int frame = 1; frame <= 12; ++frame) {
         EXPECT_TRUE(look(true, true).eyeBlink) << frame;
+    }
     EXPECT_FALSE(look(true, true).eyeBlink);
 
     const FaceInfo wink = look(false, true);
@@ -101,8 +103,9 @@ TEST_F(BlinkDetector, AnEyeAtTheBorderStartsTheWindowsAnew) {
     look(true, true);
     look(true, true);
     EXPECT_EQ(look(true, true, 30, 20).rightEyeOpenScore, 0.5);
-    for (int frame = 0; frame < 4; ++frame)
+    for (int frame = 0; frame < 4; ++frame) {
         EXPECT_FALSE(look(false, false).eyeBlink);
+    }
 }
 
 TEST_F(BlinkDetector, ShowsTheNetTheRightEyeMirrored) {
@@ -114,8 +117,9 @@ TEST_F(BlinkDetector, ShowsTheNetTheRightEyeMirrored) {
                         .dense(3, 31, Floats(24), {1, 0})
                         .build());
     Bytes pixels(320 * 320);
-    for (std::size_t i = 0; i < pixels.size(); ++i)
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = i % 320 < 100 || i % 320 >= 220 ? 228 : 28;
+    }
     FaceInfo face{.landmarks = Points(kLandmarkCount)};
     face.landmarks[kLeftEyeCentre] = {100, 150};
     face.landmarks[kRightEyeCentre] = {220, 150};
@@ -127,8 +131,9 @@ TEST_F(BlinkDetector, ShowsTheNetTheRightEyeMirrored) {
 FaceInfo checkMouth(MouthOpen& mouth, float gap, bool cornersCoincide = false) {
     FaceInfo face{.landmarks = Points(kLandmarkCount)};
     open(face.landmarks, kInnerLips, gap);
-    if (cornersCoincide)
+    if (cornersCoincide) {
         face.landmarks[kInnerLips.corners[1]] = {};
+    }
     mouth.checkMouthOpen(face);
     return face;
 }
@@ -147,9 +152,10 @@ TEST(MouthDetector, SmoothsFromTwoZeros) {
 
 TEST(MouthDetector, LipsThatCannotBeMeasuredNeitherPassNorBlock) {
     MouthOpen mouth;
-    for (int frame = 0; frame < 20; ++frame)
+    for (int frame = 0; frame < 20; ++frame) {
         EXPECT_FALSE(checkMouth(mouth, frame == 4 ? 0 : 5, frame == 3 || frame == 4).mouthMotion)
             << frame;
+    }
     checkMouth(mouth, 90);
     checkMouth(mouth, 90);
     EXPECT_TRUE(checkMouth(mouth, 90).mouthMotion);
@@ -191,8 +197,9 @@ protected:
         }
         EXPECT_TRUE(library.setConfig(config));
         std::vector<int> ids;
-        for (const Face& face : library.detect(LYFormatConverter::toQuillImage(frame)))
+        for (const Face& face : library.detect(LYFormatConverter::toQuillImage(frame))) {
             ids.push_back(face.getFaceInfo().id);
+        }
         return ids;
     }
 
@@ -202,8 +209,9 @@ protected:
 
 TEST_F(FaceLibrary, KeepsAnIdentityWhileTrackingAndOneFaceByDefault) {
     EXPECT_THAT(see({80}), ElementsAre(1));
-    for (int frame = 0; frame < 4; ++frame)
+    for (int frame = 0; frame < 4; ++frame) {
         EXPECT_THAT(see({80, 240}), ElementsAre(1));
+    }
     EXPECT_THAT(see({}), IsEmpty());
     EXPECT_THAT(see({80}), ElementsAre(2));
 }
@@ -211,8 +219,9 @@ TEST_F(FaceLibrary, KeepsAnIdentityWhileTrackingAndOneFaceByDefault) {
 TEST_F(FaceLibrary, AddsASecondFaceAtTheNextSearchButNotTheFirstAgain) {
     config.maxFaceNum = 2;
     config.minConfidence = 0.5F;
-    for (int frame = 0; frame < 4; ++frame)
+    for (int frame = 0; frame < 4; ++frame) {
         EXPECT_THAT(see({80}), ElementsAre(1));
+    }
     EXPECT_THAT(see({80, 240}), ElementsAre(1));
     EXPECT_THAT(see({80, 240}), ElementsAre(1));
     EXPECT_THAT(see({80, 240}), ElementsAre(1, 2));
@@ -220,10 +229,12 @@ TEST_F(FaceLibrary, AddsASecondFaceAtTheNextSearchButNotTheFirstAgain) {
 }
 
 TEST_F(FaceLibrary, DropsAFaceWhoseLandmarksLeaveTheFrame) {
-    for (int x = 80; x >= 50; x -= 5)
+    for (int x = 80; x >= 50; x -= 5) {
         EXPECT_THAT(see({x}), ElementsAre(1)) << x;
-    for (int x = 45; x > 30; x -= 5)
+    }
+    for (int x = 45; x > 30; x -= 5) {
         see({x});
+    }
     EXPECT_THAT(see({30}), testing::Not(testing::Contains(1)));
 }
 

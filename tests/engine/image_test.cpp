@@ -16,13 +16,15 @@ using enum ImageFormat;
 /// Empty on failure, which must leave the target's pixels alone. `size` is that before the turn.
 cv::Mat process(const SourcePicture& source, const PixelWindow& rect, cv::Size size,
                 ImageFormat format, int rotation = 0) {
-    if (rotation == 90 || rotation == 270)
+    if (rotation == 90 || rotation == 270) {
         std::swap(size.width, size.height);
+    }
     const cv::Mat blank(std::max(size.height, 1), std::max(size.width, 1),
                         CV_8UC(std::max(getChannel(format), 1)), cv::Scalar::all(77));
     cv::Mat target = blank.clone();
-    if (processPicture(source, rect, {target.data, size.width, size.height, format}, rotation))
+    if (processPicture(source, rect, {target.data, size.width, size.height, format}, rotation)) {
         return target;
+    }
     EXPECT_EQ(largestDifference(target, blank), 0);
     return {};
 }
@@ -33,8 +35,9 @@ SourcePicture sourceOf(const cv::Mat& picture, ImageFormat format) {
 
 cv::Mat converted(const cv::Mat& picture, int code) {
     cv::Mat result = picture.clone();
-    if (code >= 0)
+    if (code >= 0) {
         cv::cvtColor(picture, result, code);
+    }
     return result;
 }
 
@@ -148,8 +151,9 @@ TEST(ImageLibrary, ATwoPlaneFrameOrCropOfOddSizeKeepsItsColour) {
     const int height = 31;
     std::vector<std::uint8_t> planes(width * height * 3 / 2, 120);
     for (int row = 0; row < height / 2; ++row) {
-        for (int x = 0; x < width - 1; ++x)
+        for (int x = 0; x < width - 1; ++x) {
             planes[width * (height + row) + x] = x % 2 == 0 ? 200 : 70;
+        }
     }
     for (const PixelWindow rect :
          {PixelWindow{0, 0, width, height}, {2, 3, 21, 15}, {2, -1, 20, 15}}) {

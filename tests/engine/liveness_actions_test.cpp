@@ -76,8 +76,9 @@ TEST_F(LivenessActions, AFlashShowsOneColourAFrameAndKeepsThePlainlyLitBestFrame
     EXPECT_EQ(step(lit), "12 -10:0 -14:0 -15:#808080");
     lit.attr.quality = 99;
     for (const char* color : {"808080", "808080", "808080", "808080", "FF0000", "0000FF", "808080",
-                              "808080", "808080", "808080", "808080"})
+                              "808080", "808080", "808080", "808080"}) {
         EXPECT_EQ(step(lit), std::string("12 -15:#") + color);
+    }
     EXPECT_EQ(step(lit), "12");
     EXPECT_EQ(step(lit), "0 -11:0");
 
@@ -85,8 +86,9 @@ TEST_F(LivenessActions, AFlashShowsOneColourAFrameAndKeepsThePlainlyLitBestFrame
     std::string expected =
         "iod,brightness,colorWarm,colorCold,sensorLinearAccX,sensorLinearAccY,sensorLinearAccZ,"
         "sensorGravityX,sensorGravityY,sensorGravityZ";
-    for (int frame = 0; frame < 14; ++frame)
+    for (int frame = 0; frame < 14; ++frame) {
         expected += ";0.3,0.5,0.25,0.125,1,2,3,4,5,6";
+    }
     EXPECT_EQ(seen.finishes[0].info.at("Glimra_sensor"), expected);
 }
 

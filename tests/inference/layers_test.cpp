@@ -20,17 +20,20 @@ const Floats kInput{1, 2, 3, 4, 5, 6, 7, 8, 9, -1, -2, -3, -4, -5, -6, -7, -8, -
 
 Floats negativePlaneTimes(const Floats& slopes) {
     Floats values = kInput;
-    for (std::size_t i = 9; i < values.size(); ++i)
+    for (std::size_t i = 9; i < values.size(); ++i) {
         values[i] *= slopes[i % slopes.size()];
+    }
     return values;
 }
 
 Floats softmaxOf(Floats values) {
     float sum = 0;
-    for (float& value : values)
+    for (float& value : values) {
         sum += value = std::exp(value);
-    for (float& value : values)
+    }
+    for (float& value : values) {
         value /= sum;
+    }
     return values;
 }
 

@@ -90,8 +90,9 @@ TEST(MalformedNets, NoChangedWordHarmsALoadOrARun) {
         for (const int word :
              {-23310, -233, -1, 0, 1, 2, 3, 4, 7, 14, 21, 33, 255, 65536, 0x7FFFFFFF}) {
             ncnn::Net net;
-            if (load(net, withWord(sound, &NetFiles::structure, index, word)))
+            if (load(net, withWord(sound, &NetFiles::structure, index, word))) {
                 runs += run(net, soundInput(), 12).empty() ? 0 : 1;
+            }
         }
     }
     EXPECT_GT(runs, 50);

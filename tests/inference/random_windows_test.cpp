@@ -54,9 +54,10 @@ struct Convolution {
         for (int i = 0; i < groupInputs * area; ++i) {
             const int x = left + i % kernelWidth * dilation;
             const int y = top + i % area / kernelWidth * dilation;
-            if (x >= 0 && y >= 0 && x < input.w && y < input.h)
+            if (x >= 0 && y >= 0 && x < input.w && y < input.h) {
                 sum += weights[output * groupInputs * area + i] *
                        input.channel(output / groupOutputs * groupInputs + i / area).row(y)[x];
+            }
         }
         return sum;
     }
@@ -67,8 +68,9 @@ struct Convolution {
             for (int top = -padding; top + (kernelHeight - 1) * dilation < input.h + padding;
                  top += stride) {
                 for (int left = -padding; left + (kernelWidth - 1) * dilation < input.w + padding;
-                     left += stride)
+                     left += stride) {
                     result.push_back(at(input, output, left, top));
+                }
             }
         }
         return result;
@@ -121,16 +123,18 @@ TEST_F(RandomWindows, ANetLargeEnoughForTwoThreadsGivesWhatOneGives) {
 /// Where each window starts along one side.
 std::vector<int> windowStarts(int side, int kernel, int stride, bool roundsDown) {
     std::vector<int> starts{0};
-    while (starts.back() + kernel + (roundsDown ? stride : 1) <= side)
+    while (starts.back() + kernel + (roundsDown ? stride : 1) <= side) {
         starts.push_back(starts.back() + stride);
+    }
     return starts;
 }
 
 float pooled(const ncnn::Mat& plane, int left, int top, int kernel, bool mean) {
     Floats window;
-    for (int y = top; y < std::min(top + kernel, plane.h); ++y)
+    for (int y = top; y < std::min(top + kernel, plane.h); ++y) {
         window.insert(window.end(), plane.row(y) + left,
                       plane.row(y) + std::min(left + kernel, plane.w));
+    }
     return mean ? std::reduce(window.begin(), window.end()) / static_cast<float>(window.size())
                 : std::ranges::max(window);
 }
@@ -151,8 +155,9 @@ TEST_F(RandomWindows, PoolingsEqualThePlainMeanAndMaximum) {
         Floats expected;
         for (int c = 0; c < input.c; ++c) {
             for (const int top : windowStarts(height, reach, stride, roundsDown)) {
-                for (const int left : windowStarts(width, reach, stride, roundsDown))
+                for (const int left : windowStarts(width, reach, stride, roundsDown)) {
                     expected.push_back(pooled(input.channel(c), left, top, reach, mean));
+                }
             }
         }
         expectResult(

@@ -31,8 +31,9 @@ Bytes bytesOf(const QByteArray& bytes) {
 template <typename Number>
 std::vector<Number> numbersOf(const QJsonValue& array) {
     std::vector<Number> numbers;
-    for (const QJsonValue number : array.toArray())
+    for (const QJsonValue number : array.toArray()) {
         numbers.push_back(static_cast<Number>(number.toDouble()));
+    }
     return numbers;
 }
 
@@ -60,8 +61,9 @@ TEST(ReferenceVectors, NetsAgree) {
         ASSERT_TRUE(load(net, files));
         for (const QJsonValue example : cases) {
             const QJsonObject outputs = example["outputs"].toObject();
-            for (const QString& blob : outputs.keys())
+            for (const QString& blob : outputs.keys()) {
                 expectSame(run(net, matFrom(example["input"]), blob.toInt()), outputs[blob], 1e-4F);
+            }
         }
     }
 }

@@ -24,8 +24,9 @@ Path pathOf(const LYDocConfig& config) {
     const std::string& subType = config.subType;
     switch (config.captureMode) {
     case LYCaptureMode::SimpleScan:
-        if (subType == kSubTypeFlashImage)
+        if (subType == kSubTypeFlashImage) {
             return Path::Flash;
+        }
         return subType == kSubTypeDocImage || subType == kSubTypeAngleImage ? Path::SimpleScan
                                                                             : Path::None;
     case LYCaptureMode::Tracking:
@@ -50,9 +51,10 @@ void CDocLynra::config(const LynraDocCallback* callbacks, void* context,
     callbacks_ = callbacks;
     context_ = context;
     config_ = config;
-    if (callbacks_)
+    if (callbacks_) {
         sendEvent(callbacks_->handleEvent, context_, LYEventCode::AttributeLogKeys,
                   LogDocAccumulator::getLogKeys());
+    }
 }
 
 bool CDocLynra::process_image(const LYFrame& frame) {
@@ -83,19 +85,22 @@ void CDocLynra::trackCard(const LYFrame& frame) {
     const CardCenter::CardScan card = measureAndLog(frame);
     const LYDocAttr attr = attributesOf(card, config_);
     const LYDocState state = update_state(card, config_);
-    if (previousMessage.changesTo(static_cast<std::int32_t>(state.messageCode)))
+    if (previousMessage.changesTo(static_cast<std::int32_t>(state.messageCode))) {
         sendLog(state.messageCode);
+    }
     report(state, attr);
 
-    if (state.messageCode == LYDocMessage::Passed)
+    if (state.messageCode == LYDocMessage::Passed) {
         extendRun(frame, card.blur, attr);
-    else
+    } else {
         run_.reset();
+    }
 }
 
 bool CDocLynra::scanEdges(const LYFrame& frame) {
-    if (finished_)
+    if (finished_) {
         return false;
+    }
     kdoc::EdgeScan scan;
     if (frame.isUsable() && config_.faceThreshold <= kMaxFaceThreshold) {
         kdoc::scan(frame.data, frame.width, frame.height, LYImageUtil::getChannels(frame),
@@ -105,18 +110,21 @@ bool CDocLynra::scanEdges(const LYFrame& frame) {
     const LYDocState state = update_state(scan, config_, frame.rotation);
     report(state, attr);
 
-    if (frame.isUsable() && state.top && state.right && state.bottom && state.left)
+    if (frame.isUsable() && state.top && state.right && state.bottom && state.left) {
         extendRun(frame, scan.blur, attr);
-    else
+    } else {
         run_.reset();
+    }
     return true;
 }
 
 void CDocLynra::awaitFlash(const LYFrame& frame) {
-    if (finished_)
+    if (finished_) {
         return;
-    if (!flashStart_)
+    }
+    if (!flashStart_) {
         flashStart_ = system_clock_now();
+    }
 
     const CardCenter::CardScan card = measureAndLog(frame);
     const bool isSpotGood =
@@ -127,8 +135,10 @@ void CDocLynra::awaitFlash(const LYFrame& frame) {
                    ",blur:", formatFixed(card.blur), ",spot:", formatFixed(card.lightSpot),
                    ",is_spot_ok:", isSpotGood ? 1 : 0, ",time_from_start:", elapsed));
 
-    if ((isSpotGood || elapsed > config_.flash) && elapsed > config_.stackTime && frame.isUsable())
+    if ((isSpotGood || elapsed > config_.flash) && elapsed > config_.stackTime &&
+        frame.isUsable()) {
         finish({frame, plainAttributes(config_)});
+    }
 }
 
 CardCenter::CardScan CDocLynra::measureAndLog(const LYFrame& frame) {
@@ -141,10 +151,12 @@ CardCenter::CardScan CDocLynra::measureAndLog(const LYFrame& frame) {
 // The result pairs the sharpest frame with the last frame's attributes.
 void CDocLynra::extendRun(const LYFrame& frame, float sharpness, const LYDocAttr& attr) {
     const std::int64_t now = system_clock_now();
-    if (!run_ || sharpness > run_->sharpness)
+    if (!run_ || sharpness > run_->sharpness) {
         run_ = Run{run_ ? run_->start : now, frame.clone(), sharpness};
-    if (now - run_->start > config_.stackTime)
+    }
+    if (now - run_->start > config_.stackTime) {
         finish({run_->sharpest, attr});
+    }
 }
 
 void CDocLynra::sendLog(LYDocMessage message, const std::string& ending) {
@@ -154,14 +166,16 @@ void CDocLynra::sendLog(LYDocMessage message, const std::string& ending) {
 }
 
 void CDocLynra::report(const LYDocState& state, const LYDocAttr& attr) const {
-    if (callbacks_->handleUpdate)
+    if (callbacks_->handleUpdate) {
         callbacks_->handleUpdate(context_, state, attr);
+    }
 }
 
 void CDocLynra::finish(const LYDocInfo& document) {
     finished_ = true;
-    if (callbacks_->handleFinish)
+    if (callbacks_->handleFinish) {
         callbacks_->handleFinish(context_, LYResultCode::Success, document);
+    }
 }
 
 } // namespace kestova

@@ -13,8 +13,9 @@ constexpr float kSimpleScanFaceScore = 100;
 /// Nothing for a negative rotation, and for one that is no whole number of quarter turns.
 std::optional<std::size_t> quarterTurns(int rotation) {
     const int degrees = rotation % 360;
-    if (degrees < 0 || degrees % 90 != 0)
+    if (degrees < 0 || degrees % 90 != 0) {
         return std::nullopt;
+    }
     return degrees / 90;
 }
 
@@ -25,23 +26,32 @@ bool isBetween(float value, float low, float high) {
 LYDocMessage messageFor(const CardCenter::CardScan& card, const LYDocConfig& config) {
     using enum LYDocMessage;
     const auto fails = [](float value, float minimum) { return !(value >= minimum); };
-    if (!card.has_doc)
+    if (!card.has_doc) {
         return NoDocument;
-    if (config.checkFace != LYDocConfig::kFaceUnchecked && config.checkFace != (card.face ? 1 : 0))
+    }
+    if (config.checkFace != LYDocConfig::kFaceUnchecked &&
+        config.checkFace != (card.face ? 1 : 0)) {
         return WrongSide;
-    if (!isBetween(card.distance, config.distanceMin, config.distanceMax))
+    }
+    if (!isBetween(card.distance, config.distanceMin, config.distanceMax)) {
         return card.distance > config.distanceMax ? TooFar : TooNear;
-    if (fails(card.integrity, config.integrityMin))
+    }
+    if (fails(card.integrity, config.integrityMin)) {
         return Incomplete;
+    }
     if (!isBetween(card.pitch, config.pitchMin, config.pitchMax) ||
-        !isBetween(card.yaw, config.yawMin, config.yawMax))
+        !isBetween(card.yaw, config.yawMin, config.yawMax)) {
         return BadAngle;
-    if (fails(card.shadow, config.shadowMin))
+    }
+    if (fails(card.shadow, config.shadowMin)) {
         return Shadow;
-    if (fails(card.occlusion, config.occlusionMin))
+    }
+    if (fails(card.occlusion, config.occlusionMin)) {
         return Occluded;
-    if (fails(card.reflection, config.reflectionMin))
+    }
+    if (fails(card.reflection, config.reflectionMin)) {
         return Reflection;
+    }
     return fails(card.blur, config.blurMin) ? Blurred : Passed;
 }
 
@@ -49,8 +59,9 @@ LYDocMessage messageFor(const CardCenter::CardScan& card, const LYDocConfig& con
 
 LYQuad regionIn(const LYFrame& frame, const LYDocConfig& config) {
     LYQuad region{};
-    if (!quarterTurns(frame.rotation))
+    if (!quarterTurns(frame.rotation)) {
         return region;
+    }
     for (std::size_t k = 0; k < region.size(); k += 2) {
         const auto [x, y] =
             CardCenter::rotatePoint({config.corners[k], config.corners[k + 1]}, frame.rotation);

@@ -12,8 +12,9 @@ std::string LogDocAccumulator::getLogKeys() {
 
 void LogDocAccumulator::accumulate(const CardCenter::CardScan& card, const LYFrame& frame, int page,
                                    const LYQuad& region) {
-    if (!card.has_doc)
+    if (!card.has_doc) {
         return addLine({0});
+    }
     std::vector<float> values(region.begin(), region.end());
     values.insert(values.end(), card.corners.begin(), card.corners.end());
     values.insert(values.end(),

@@ -38,8 +38,9 @@ LYFaceInfo labelled(LYFaceInfo info, std::string_view label) {
 std::string joinFrameTypes(const std::vector<std::string>& keys) {
     std::string text;
     for (const std::string& key : keys) {
-        if (key != kEndTag)
+        if (key != kEndTag) {
             text += concat(&key == &keys.front() ? "" : ";", key);
+        }
     }
     return text;
 }
@@ -71,19 +72,23 @@ void CFaceLynra::config(const LynraCallback* callbacks, void* context, const LYC
     wishes_.collectionKeys.insert(wishes_.collectionKeys.end(), extras.begin(), extras.end());
     wishes_.collectionKeys.emplace_back(kEndTag);
 
-    if (contains(extras, kCollectionEyeCloseKey))
+    if (contains(extras, kCollectionEyeCloseKey)) {
         eyeClose_.forgetNarrowestEyes();
-    if (sequence_.running == ActionKind::ColorFlash)
+    }
+    if (sequence_.running == ActionKind::ColorFlash) {
         sequence_.running = ActionKind::Unknown;
+    }
     resetIodRange();
     send(LYEventCode::AttributeLogKeys, LogAccumulator::getLogKeys());
 }
 
 bool CFaceLynra::process_image(const LYFrame& frame) {
-    if (!callbacks_ || capture_.finished)
+    if (!callbacks_ || capture_.finished) {
         return false;
-    if (!capture_.startTime)
+    }
+    if (!capture_.startTime) {
         capture_.startTime = system_clock_now();
+    }
 
     const FaceMeasurement face = measure(frame);
     const bool timeElapsed = stackTimeElapsed();
@@ -105,8 +110,9 @@ bool CFaceLynra::process_image(const LYFrame& frame) {
     }
 
     logAttributes(face.attr, state.message);
-    if (canFinish(state, timeElapsed))
+    if (canFinish(state, timeElapsed)) {
         finish();
+    }
     return true;
 }
 
@@ -138,34 +144,41 @@ bool CFaceLynra::stackTimeElapsed() const {
 
 void CFaceLynra::cacheExtraFrames(const LYFrame& frame, const FaceMeasurement& face,
                                   const LYFaceState& state) {
-    if (wishes_.far)
+    if (wishes_.far) {
         far_.offer(frame, face.attr, face.iod);
-    if (wishes_.near)
+    }
+    if (wishes_.near) {
         near_.offer(frame, face.attr, face.iod);
-    if (wishes_.eyeClose && state.face_in_center && !state.occluded)
+    }
+    if (wishes_.eyeClose && state.face_in_center && !state.occluded) {
         eyeClose_.offer(frame, face.attr, config_);
+    }
 }
 
 void CFaceLynra::cacheBestFrame(const LYFrame& frame, const LYFaceAttr& attr) {
     // A face lit by the flash's colours must not replace one in plain light.
     const bool isFlashing = sequence_.running == ActionKind::ColorFlash && sequence_.colorIndex > 0;
-    if (best_.empty() || !isFlashing)
+    if (best_.empty() || !isFlashing) {
         best_.offer(frame, attr);
-    if (wishes_.nano)
+    }
+    if (wishes_.nano) {
         cacheAlignedCrop();
+    }
 }
 
 // The crop is that of the last good frame, in the best frame's format and with its attributes.
 void CFaceLynra::cacheAlignedCrop() {
     const LYFrameFormat format = best_.info().frame.format;
-    if (format != LYFrameFormat::BGRA && format != LYFrameFormat::NV21)
+    if (format != LYFrameFormat::BGRA && format != LYFrameFormat::NV21) {
         return;
+    }
     const auto conversion = format == LYFrameFormat::BGRA ? LYImageConvertionType::BgrToBgra
                                                           : LYImageConvertionType::RgbToTwoPlane;
     const LYFrame aligned = meter_->alignedFace();
     LYFrame converted = LYFrame::allocate(aligned.width, aligned.height, format, aligned.type);
-    if (LYImageUtil::convert(conversion, aligned, converted))
+    if (LYImageUtil::convert(conversion, aligned, converted)) {
         alignedCrop_ = {converted, best_.info().attr};
+    }
 }
 
 void CFaceLynra::clearExtraFrames() {
@@ -204,20 +217,23 @@ void CFaceLynra::finish() {
         isGenuine = score <= config_.prism_liveness_threshold;
     }
     capture_.finished = true;
-    if (callbacks_->handleFinished)
+    if (callbacks_->handleFinished) {
         callbacks_->handleFinished(context_,
                                    isGenuine ? LYResultCode::Success : LYResultCode::SpoofSuspected,
                                    frames, info);
+    }
 }
 
 // Also strikes the delivered frames off the collection keys.
 std::vector<LYFaceInfo> CFaceLynra::collectFrames() {
     std::vector<LYFaceInfo> frames{labelled(best_.info(), kCollectionPanoKey)};
-    if (wishes_.nano)
+    if (wishes_.nano) {
         frames.push_back(labelled(alignedCrop_, kCollectionNanoKey));
+    }
     const auto deliver = [&](const CachedFrame& cache, std::string_view key) {
-        if (cache.empty())
+        if (cache.empty()) {
             return;
+        }
         frames.push_back(labelled(cache.info(), key));
         std::erase(wishes_.collectionKeys, key);
     };
@@ -228,13 +244,15 @@ std::vector<LYFaceInfo> CFaceLynra::collectFrames() {
 }
 
 void CFaceLynra::report(const LYFaceState& state, const LYFaceAttr& attr) const {
-    if (callbacks_->handleFaceStateUpdated)
+    if (callbacks_->handleFaceStateUpdated) {
         callbacks_->handleFaceStateUpdated(context_, state, attr);
+    }
 }
 
 void CFaceLynra::send(LYEventCode code, const std::string& text) const {
-    if (callbacks_)
+    if (callbacks_) {
         sendEvent(callbacks_->handleEventTriggered, context_, code, text);
+    }
 }
 
 } // namespace kestova

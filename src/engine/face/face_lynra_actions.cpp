@@ -5,8 +5,9 @@ namespace kestova {
 void CFaceLynra::handleActionList(const LYFaceAttr& attr, LYFaceState& state) {
     const std::vector<LYLiveness_action>& actions = config_.liveness_action_combination;
     // A new configuration may have fewer actions than the old one had reached.
-    if (!sequence_.started || sequence_.index >= actions.size())
+    if (!sequence_.started || sequence_.index >= actions.size()) {
         startSequence(attr);
+    }
 
     const LYLiveness_action& action = actions[sequence_.index];
     if (sequence_.lastStarted != sequence_.index) {
@@ -15,8 +16,9 @@ void CFaceLynra::handleActionList(const LYFaceAttr& attr, LYFaceState& state) {
         send(LYEventCode::ActionStarted, std::to_string(sequence_.index));
         sequence_.actionInProgress = true;
     }
-    if (stepAction(action, attr, state))
+    if (stepAction(action, attr, state)) {
         state.message = completeAction();
+    }
 }
 
 void CFaceLynra::startSequence(const LYFaceAttr& attr) {
@@ -70,8 +72,9 @@ bool CFaceLynra::stepHeadMove(const LYLiveness_action& action, LYFaceAttr attr,
     attr.p0 = sequence_.p0;
     attr.y0 = sequence_.y0;
     const float progress = calculateBallPercent(attr, action);
-    if (progress == 1)
+    if (progress == 1) {
         return true;
+    }
     state.message = headMoveMessage(action.headMove_orientation);
     state.ballOrientation = action.headMove_orientation;
     state.ballProgress = progress;
@@ -81,11 +84,13 @@ bool CFaceLynra::stepHeadMove(const LYLiveness_action& action, LYFaceAttr attr,
 // One frame passes after the last colour, so that the camera sees that colour too.
 bool CFaceLynra::stepColorFlash(LYFaceState& state) {
     const std::size_t index = sequence_.colorIndex;
-    if (index > sequence_.colors.size())
+    if (index > sequence_.colors.size()) {
         return true;
+    }
     state.message = LYFaceMessage::HoldStill;
-    if (index < sequence_.colors.size())
+    if (index < sequence_.colors.size()) {
         send(LYEventCode::ShowColor, sequence_.colors[index]);
+    }
     ++sequence_.colorIndex;
     return false;
 }
@@ -93,8 +98,9 @@ bool CFaceLynra::stepColorFlash(LYFaceState& state) {
 LYFaceMessage CFaceLynra::completeAction() {
     send(LYEventCode::ActionCompleted, std::to_string(sequence_.index));
     sequence_.actionInProgress = false;
-    if (sequence_.index + 1 == config_.liveness_action_combination.size())
+    if (sequence_.index + 1 == config_.liveness_action_combination.size()) {
         return LYFaceMessage::Passed;
+    }
     send(LYEventCode::ActionAnnounced, std::to_string(++sequence_.index));
     return LYFaceMessage::ActionCompleted;
 }

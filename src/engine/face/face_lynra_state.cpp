@@ -19,24 +19,33 @@ LYFaceDistance toDistance(LYRange iod) {
 
 /// What the user should mend first.
 std::optional<LYFaceMessage> firstComplaint(const LYFaceState& state) {
-    if (state.distance == LYFaceDistance::TooFar)
+    if (state.distance == LYFaceDistance::TooFar) {
         return TooFar;
-    if (state.distance == LYFaceDistance::TooNear)
+    }
+    if (state.distance == LYFaceDistance::TooNear) {
         return TooNear;
-    if (!state.face_in_center)
+    }
+    if (!state.face_in_center) {
         return NotInside;
-    if (state.pitch_state != LYRange::Inside)
+    }
+    if (state.pitch_state != LYRange::Inside) {
         return BadPitch;
-    if (state.yaw_state != LYRange::Inside)
+    }
+    if (state.yaw_state != LYRange::Inside) {
         return BadYaw;
-    if (state.brightness == LYRange::Below)
+    }
+    if (state.brightness == LYRange::Below) {
         return TooDark;
-    if (!state.good_quality)
+    }
+    if (!state.good_quality) {
         return LowQuality;
-    if (!state.eye_open)
+    }
+    if (!state.eye_open) {
         return EyesClosed;
-    if (state.occluded)
+    }
+    if (state.occluded) {
         return NoFace;
+    }
     return std::nullopt;
 }
 
@@ -46,10 +55,11 @@ LYFaceState CFaceLynra::update_state(const LYFaceAttr& attr, float iod, float pr
                                      bool timeElapsed) {
     LYFaceState state = judge(attr, iod);
     const bool actionPending = hasActions() && !sequence_.actionInProgress;
-    if (best_.empty() || actionPending)
+    if (best_.empty() || actionPending) {
         seekGoodFrame(attr, timeElapsed, state);
-    else
+    } else {
         continueCapture(attr, timeElapsed, state);
+    }
     state.progress = progress;
     state.iod_ui = capture_.scaleHint;
     return state;
@@ -74,8 +84,9 @@ LYFaceState CFaceLynra::judge(const LYFaceAttr& attr, float iod) const {
 
 // Before there is a best frame, and between two actions, a frame must pass every test.
 void CFaceLynra::seekGoodFrame(const LYFaceAttr& attr, bool timeElapsed, LYFaceState& state) {
-    if (!attr.has_face)
+    if (!attr.has_face) {
         return loseFaceWhileSeeking();
+    }
     capture_.started = true;
 
     if (const std::optional<LYFaceMessage> complaint = firstComplaint(state)) {
@@ -90,15 +101,17 @@ void CFaceLynra::seekGoodFrame(const LYFaceAttr& attr, bool timeElapsed, LYFaceS
 
 // With a best frame in hand the tests rest, so that the user can blink or turn.
 void CFaceLynra::continueCapture(const LYFaceAttr& attr, bool timeElapsed, LYFaceState& state) {
-    if (!attr.has_face)
+    if (!attr.has_face) {
         loseFaceWhileCapturing();
+    }
 
     if (!hasActions()) {
         capture_.blinkPassed |= wishes_.blink && attr.eye_blink;
-        if (wishes_.blink && !capture_.blinkPassed)
+        if (wishes_.blink && !capture_.blinkPassed) {
             state.message = Blink;
-        else
+        } else {
             state.message = timeElapsed ? Passed : HoldStill;
+        }
     } else if (attr.has_face) {
         handleActionList(attr, state);
     } else {
@@ -121,8 +134,9 @@ void CFaceLynra::loseFaceWhileSeeking() {
 }
 
 void CFaceLynra::loseFaceWhileCapturing() {
-    if (capture_.faceLostCount++ < kToleratedLosses)
+    if (capture_.faceLostCount++ < kToleratedLosses) {
         return;
+    }
     capture_.faceLostCount = 0;
     capture_.scaleHint = LYScaleHint::None;
     best_.clear();

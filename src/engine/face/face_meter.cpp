@@ -42,14 +42,16 @@ FaceMeasurement KFaceMeter::measure(const LYFrame& frame, const LYConfig& config
     const std::vector<kface::Face> faces =
         library_.detect(frame.isUsable() ? LYFormatConverter::toQuillImage(frame) : kface::Image{});
     face_.reset();
-    if (faces.empty())
+    if (faces.empty()) {
         return {};
+    }
 
     face_ = faces.front();
     FaceMeasurement measurement{.iod = face_->getFaceInfo().iodRatio};
-    if (faces.size() == 1)
+    if (faces.size() == 1) {
         measurement.attr =
             LYFormatConverter::toLYFaceAttr(*face_, frame.uprightWidth(), frame.uprightHeight());
+    }
     return measurement;
 }
 

@@ -84,14 +84,18 @@ float headMoveProgress(const LYFaceAttr& attr, const LYLiveness_action& action) 
 
 ActionKind kindOf(const LYLiveness_action& action) {
     const std::string& name = action.name;
-    if (name == kActionBlink || name == kLivenessQuillBlink)
+    if (name == kActionBlink || name == kLivenessQuillBlink) {
         return ActionKind::Blink;
-    if (name == kActionHeadMove)
+    }
+    if (name == kActionHeadMove) {
         return ActionKind::HeadMove;
-    if (name == kActionMouthOpen)
+    }
+    if (name == kActionMouthOpen) {
         return ActionKind::MouthOpen;
-    if (name == kActionGlimra || name == kActionQuillGlimra)
+    }
+    if (name == kActionGlimra || name == kActionQuillGlimra) {
         return ActionKind::ColorFlash;
+    }
     return name == kActionScale ? ActionKind::Scale : ActionKind::Unknown;
 }
 
@@ -111,8 +115,9 @@ float calculateBallPercent(const LYFaceAttr& attr, const LYLiveness_action& acti
 
 std::vector<std::string> generateColorVector(const LYLiveness_action& action) {
     std::vector<std::string> colors(kGreyFrames, std::string(kGrey));
-    for (const std::string& code : stringSplit(action.color_seq, ","))
+    for (const std::string& code : stringSplit(action.color_seq, ",")) {
         colors.emplace_back(colorOf(code));
+    }
     colors.insert(colors.end(), kGreyFrames, std::string(kGrey));
     return colors;
 }

@@ -12,8 +12,9 @@ std::string LogAccumulator::getLogKeys() {
 }
 
 void LogAccumulator::accumulate(const LYFaceAttr& attr) {
-    if (!attr.has_face)
+    if (!attr.has_face) {
         return addLine({0});
+    }
     addLine({1, attr.eye_blink, attr.eye_open}, std::array{attr.quality,
                                                            attr.yaw,
                                                            attr.pitch,

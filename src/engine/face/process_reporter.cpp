@@ -9,8 +9,9 @@ namespace kestova {
 
 float LYProcessReporter::evaluateState(const LYFrame& frame, const LYFaceAttr& attr) {
     constexpr float kAngleUnit = 0.1F;
-    if (!attr.has_face)
+    if (!attr.has_face) {
         return 0;
+    }
     // The width is in pixels and so outweighs the angles; the progress ring is tuned to that.
     const float side = toFloat(isQuarterTurn(frame.rotation % 360) ? frame.height : frame.width);
     const float width = std::abs(side * (attr.right - attr.left) - 0.5F);

@@ -20,8 +20,9 @@ void SensorLog::startAction(const LYLiveness_action& action) {
 }
 
 void SensorLog::record(const LYFrame& frame, const LYFaceAttr& attr, float iod) {
-    if (!action_)
+    if (!action_) {
         return;
+    }
     lines_[*action_].push_back(concat(formatGeneral(iod), ",", formatGeneral(attr.brightness), ",",
                                       formatGeneral(attr.colorWarm), ",",
                                       formatGeneral(attr.colorCold), ",", frame.name));
@@ -30,8 +31,9 @@ void SensorLog::record(const LYFrame& frame, const LYFaceAttr& attr, float iod) 
 void SensorLog::addTo(LYFinishInfo& info) const {
     for (const auto& [action, lines] : lines_) {
         std::string text(kColumns);
-        for (const std::string& line : lines)
+        for (const std::string& line : lines) {
             text += concat(&line == &lines.front() ? "" : ";", line);
+        }
         info[concat(action, kFinishSensorSuffix)] = text;
     }
 }

@@ -41,8 +41,9 @@ void mixRowToGrey(const Byte* source, std::size_t count, Byte* target) {
 
 void spreadGreyRow(const Byte* source, std::size_t count, Byte* target) {
     vectorised([=] {
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             target[i * 3] = target[i * 3 + 1] = target[i * 3 + 2] = source[i];
+        }
     });
 }
 
@@ -52,8 +53,9 @@ void copyGreyRow(const Byte* source, std::size_t count, Byte* target) {
 
 template <std::size_t Bytes>
 RowConverter colourConverter(PixelFormat from, PixelFormat to) {
-    if (to == PixelFormat::GRAY)
+    if (to == PixelFormat::GRAY) {
         return startsWithRed(from) ? mixRowToGrey<Bytes, 0> : mixRowToGrey<Bytes, 2>;
+    }
     return startsWithRed(from) == startsWithRed(to) ? reorderRow<Bytes, 0> : reorderRow<Bytes, 2>;
 }
 
@@ -127,8 +129,9 @@ void convertTwoPlanes(const qNNImageInfo& src, const qNNImageInfo& dst) {
     const std::ptrdiff_t targetStride = dst.pixels().rowBytes();
     ChromaTerms terms(static_cast<std::size_t>(src.width), src.format, dst.format);
     for (int y = 0; y < src.height / 2 * 2; ++y) {
-        if (y % 2 == 0)
+        if (y % 2 == 0) {
             terms.read(src.chroma().row(y / 2));
+        }
         terms.addTo(src.pixels().row(y), dst.data + y * targetStride);
     }
 }
@@ -136,23 +139,27 @@ void convertTwoPlanes(const qNNImageInfo& src, const qNNImageInfo& dst) {
 void convertRows(const qNNImageInfo& src, const qNNImageInfo& dst) {
     const std::ptrdiff_t targetStride = dst.pixels().rowBytes();
     const RowConverter convert = rowConverter(src.format, dst.format);
-    for (int y = 0; y < src.height; ++y)
+    for (int y = 0; y < src.height; ++y) {
         convert(src.pixels().row(y), static_cast<std::size_t>(src.width),
                 dst.data + y * targetStride);
+    }
 }
 
 } // namespace
 
 bool jnn_convert(const qNNImageInfo& src, const qNNImageInfo& dst) {
-    if (!src.data || !dst.data)
+    if (!src.data || !dst.data) {
         return false;
+    }
     if (src.pixels().empty() || !isOutputFormat(dst.format) || src.width != dst.width ||
-        src.height != dst.height)
+        src.height != dst.height) {
         return true;
-    if (hasTwoPlanes(src.format) && dst.format != PixelFormat::GRAY)
+    }
+    if (hasTwoPlanes(src.format) && dst.format != PixelFormat::GRAY) {
         convertTwoPlanes(src, dst);
-    else
+    } else {
         convertRows(src, dst);
+    }
     return true;
 }
 

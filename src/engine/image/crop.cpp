@@ -17,8 +17,9 @@ struct Overlap {
 Overlap overlapOf(std::int64_t start, std::int64_t length, std::int64_t sourceLength) {
     const std::int64_t first = std::max<std::int64_t>(start, 0);
     const std::int64_t end = std::min(start + length, sourceLength);
-    if (end <= first)
+    if (end <= first) {
         return {};
+    }
     return {static_cast<int>(first), static_cast<int>(first - start),
             static_cast<int>(end - first)};
 }
@@ -42,23 +43,28 @@ void copyChroma(const qNNImageInfo& src, const qNNImageInfo& dst, Overlap column
 } // namespace
 
 bool jnn_crop(const qNNImageInfo& src, const qNNImageInfo& dst, const JNNPreInfo& pre) {
-    if (!src.data || !dst.data)
+    if (!src.data || !dst.data) {
         return false;
+    }
     const PixelView source = src.pixels();
-    if (source.empty() || !pre.rect || pre.rect->width > dst.width || pre.rect->height > dst.height)
+    if (source.empty() || !pre.rect || pre.rect->width > dst.width ||
+        pre.rect->height > dst.height) {
         return true;
+    }
 
     const Overlap columns = overlapOf(pre.rect->x, pre.rect->width, src.width);
     const Overlap rows = overlapOf(pre.rect->y, pre.rect->height, src.height);
-    if (!source.contains(*pre.rect))
+    if (!source.contains(*pre.rect)) {
         fill(dst, pre.fill);
+    }
     const std::ptrdiff_t targetStride = dst.pixels().rowBytes();
     copyPixels(
         source.part({columns.source, rows.source, columns.count, rows.count}),
         dst.data + rows.target * targetStride + std::ptrdiff_t{columns.target} * source.channels,
         targetStride);
-    if (hasTwoPlanes(src.format))
+    if (hasTwoPlanes(src.format)) {
         copyChroma(src, dst, columns, rows);
+    }
     return true;
 }
 

@@ -50,8 +50,9 @@ int getChannel(ImageFormat format) {
 
 bool processPicture(const SourcePicture& source, const PixelWindow& rect,
                     const TargetPicture& target, int rotation) {
-    if (source.pixels().empty())
+    if (source.pixels().empty()) {
         return false;
+    }
     qNNImage result;
     result.SetImageData(target.data);
     return qNNImage::qNNImageProcess_Optimized(

@@ -53,15 +53,17 @@ bool canPointInto(const qNNImageInfo& image, const PixelWindow& rect) {
 void narrowTo(qNNImageInfo& image, const PixelWindow& rect) {
     const std::ptrdiff_t stride = image.stride;
     image.data += (rect.y * stride + rect.x) * bytesPerPixel(image.format);
-    if (hasTwoPlanes(image.format))
+    if (hasTwoPlanes(image.format)) {
         image.uv += rect.y / 2 * stride + rect.x;
+    }
     image.width = rect.width;
     image.height = rect.height;
 }
 
 bool crop(Stage& stage, const JNNPreInfo& pre) {
-    if (!pre.rect)
+    if (!pre.rect) {
         return true;
+    }
     if (canPointInto(stage.image, *pre.rect)) {
         narrowTo(stage.image, *pre.rect);
         return true;
@@ -76,15 +78,17 @@ bool resize(Stage& stage, int width, int height) {
         width += width % 2;
         height += height % 2;
     }
-    if (stage.image.width == width && stage.image.height == height)
+    if (stage.image.width == width && stage.image.height == height) {
         return true;
+    }
     const Stage source = std::exchange(stage, allocate(stage.image.format, width, height));
     return jnn_resize_bilinear(source.image, stage.image);
 }
 
 bool convert(Stage& stage, PixelFormat format) {
-    if (stage.image.format == format)
+    if (stage.image.format == format) {
         return true;
+    }
     const Stage source =
         std::exchange(stage, allocate(format, stage.image.width, stage.image.height));
     return jnn_convert(source.image, stage.image);
@@ -94,18 +98,21 @@ bool convert(Stage& stage, PixelFormat format) {
 
 bool jnn_image_crop_resize_bilinear_convert_rotate(const qNNImageInfo& src, const qNNImageInfo& dst,
                                                    const JNNPreInfo& pre) {
-    if (!isValid(src, dst, pre))
+    if (!isValid(src, dst, pre)) {
         return false;
+    }
     const bool swapsSides = pre.rotation % 180 != 0;
     Stage stage{src, nullptr};
     if (!crop(stage, pre) ||
-        !resize(stage, swapsSides ? dst.height : dst.width, swapsSides ? dst.width : dst.height))
+        !resize(stage, swapsSides ? dst.height : dst.width, swapsSides ? dst.width : dst.height)) {
         return false;
+    }
 
     const bool needsNoTurn =
         pre.rotation == 0 && stage.image.width == dst.width && stage.image.height == dst.height;
-    if (needsNoTurn && stage.image.format != dst.format)
+    if (needsNoTurn && stage.image.format != dst.format) {
         return jnn_convert(stage.image, dst);
+    }
     return convert(stage, dst.format) && jnn_rotate(stage.image, dst, pre);
 }
 

@@ -25,8 +25,9 @@ bool qNNImage::qNNImageProcess_Optimized(qNNImage src, qNNImage& dst, int rotati
                                          const PixelWindow* rect, std::uint8_t fill,
                                          int targetWidth, int targetHeight,
                                          PixelFormat targetFormat, IMAGE_RESIZE_METHOD method) {
-    if (!src.data_ || (hasTwoPlanes(src.format_) && !src.uv_) || !dst.data_)
+    if (!src.data_ || (hasTwoPlanes(src.format_) && !src.uv_) || !dst.data_) {
         return false;
+    }
     dst.SetImageFormat(targetFormat);
     dst.SetImageSize(targetWidth, targetHeight);
 

@@ -27,11 +27,13 @@ void gather(Walk walk, int width, int height, std::uint8_t* target) {
             std::ptrdiff_t x = left;
             // The source's last pixel, after which nothing may be read, lands on an outer row.
             if (y > 0 && y < height - 1) {
-                for (; x < last; ++x)
+                for (; x < last; ++x) {
                     std::memcpy(to + x * Bytes, from + x * walk.right, kMoveBytes);
+                }
             }
-            for (; x <= last; ++x)
+            for (; x <= last; ++x) {
                 std::memcpy(to + x * Bytes, from + x * walk.right, Bytes);
+            }
         }
     }
 }
@@ -43,10 +45,12 @@ void turn(const Walk& walk, const qNNImageInfo& dst) {
 } // namespace
 
 bool jnn_rotate(const qNNImageInfo& src, const qNNImageInfo& dst, const JNNPreInfo& pre) {
-    if (!src.data || !dst.data)
+    if (!src.data || !dst.data) {
         return false;
-    if (!isOutputFormat(src.format) || dst.format != src.format || dst.pixels().empty())
+    }
+    if (!isOutputFormat(src.format) || dst.format != src.format || dst.pixels().empty()) {
         return true;
+    }
 
     const PixelView source = src.pixels();
     const std::ptrdiff_t pixel = source.channels;

@@ -13,8 +13,9 @@ bool sampleBilinear(const PixelView& source, float x, float y, std::uint8_t* tar
     constexpr int kWeightBits = 11;
     constexpr int kOne = 1 << kWeightBits;
     if (!(x >= 0 && y >= 0 && x < static_cast<float>(source.width - 1) &&
-          y < static_cast<float>(source.height - 1)))
+          y < static_cast<float>(source.height - 1))) {
         return false;
+    }
 
     const auto column = static_cast<int>(x);
     const auto row = static_cast<int>(y);

@@ -46,18 +46,21 @@ double channelVariance(const ColumnSums& sums, std::size_t channel, std::size_t 
 } // namespace
 
 float laplacianVariance(const PixelView& image) {
-    if (image.empty() || image.width < 3 || image.height < 3)
+    if (image.empty() || image.width < 3 || image.height < 3) {
         return 0;
+    }
     const auto channels = static_cast<std::size_t>(image.channels);
     const std::size_t columns = static_cast<std::size_t>(image.width - 2) * channels;
     ColumnSums sums{std::vector<std::uint32_t>(columns), std::vector<std::uint32_t>(columns)};
-    for (int y = 1; y < image.height - 1; ++y)
+    for (int y = 1; y < image.height - 1; ++y) {
         addRow(image, y, sums);
+    }
 
     const double pixels = static_cast<double>(image.width - 2) * (image.height - 2);
     double largest = 0;
-    for (std::size_t channel = 0; channel < channels; ++channel)
+    for (std::size_t channel = 0; channel < channels; ++channel) {
         largest = std::max(largest, channelVariance(sums, channel, channels, pixels));
+    }
     return static_cast<float>(largest);
 }
 

@@ -19,8 +19,9 @@ std::unique_ptr<CardDetect>& cardDetect() {
 }
 
 ImageFormat formatOf(int channels) {
-    if (channels <= 2)
+    if (channels <= 2) {
         return ImageFormat::NV21;
+    }
     return channels == 3 ? ImageFormat::BGR : ImageFormat::BGRA;
 }
 
@@ -28,17 +29,20 @@ ImageFormat formatOf(int channels) {
 
 bool init(kestova::ByteView model) {
     cardDetect() = std::make_unique<CardDetect>();
-    if (!cardDetect()->init(model))
+    if (!cardDetect()->init(model)) {
         release();
+    }
     return cardDetect() != nullptr;
 }
 
 void cardscan(const std::uint8_t* frame, int width, int height, int channels, CardScan& out,
               Quad* region, int rotation) {
-    if (kestova::PixelView::packed(frame, width, height, channels).empty() || !cardDetect())
+    if (kestova::PixelView::packed(frame, width, height, channels).empty() || !cardDetect()) {
         return;
-    if (rotation % 90 != 0)
+    }
+    if (rotation % 90 != 0) {
         return kestova::trace(kestova::concat("input angle is ", rotation, "!,error"));
+    }
     cardDetect()->scan({frame, width, height, formatOf(channels)}, out, region,
                        kestova::toCounterclockwise(rotation));
 }

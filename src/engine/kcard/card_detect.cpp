@@ -49,8 +49,9 @@ void normaliseRegion(Quad& region, int width, int height) {
 
 /// The box around the normalised region after a turn, within the frame.
 Box rotateRoiPoint(const Quad* region, int rotation) {
-    if (!region)
+    if (!region) {
         return {};
+    }
     Box box{1, 1, 0, 0};
     for (std::size_t k = 0; k < kCornerCount; ++k) {
         const Point point = rotatePoint({(*region)[2 * k], (*region)[2 * k + 1]}, rotation);
@@ -62,8 +63,9 @@ Box rotateRoiPoint(const Quad* region, int rotation) {
 }
 
 Rect pixelRegion(const Quad* region, int width, int height) {
-    if (!region)
+    if (!region) {
         return {0, 0, width, height};
+    }
     const Box box = rotateRoiPoint(region, 0);
     const int x = toGrid(box.left * toFloat(width));
     const int y = toGrid(box.top * toFloat(height));
@@ -113,8 +115,9 @@ CardDetect::CardDetect()
       grayPixels_(kWorkArea) {}
 
 bool CardDetect::init(kestova::ByteView model) {
-    if (model.empty())
+    if (model.empty()) {
         return false;
+    }
     const bool loaded = net_.load(model);
     trace(loaded ? "track_net_ model load success!" : "track_net_ model load error!");
     return loaded;
@@ -122,8 +125,9 @@ bool CardDetect::init(kestova::ByteView model) {
 
 void CardDetect::scan(const kestova::SourcePicture& frame, CardScan& out, Quad* region,
                       int rotation) {
-    if (region)
+    if (region) {
         normaliseRegion(*region, frame.width, frame.height);
+    }
     processImage(frame, region, rotation);
     detect().setOutResult(out, work_.width, work_.height);
     CardDetectResult::setRoiCoord(out, rotateRoiPoint(region, rotation));
@@ -133,25 +137,29 @@ void CardDetect::processImage(const kestova::SourcePicture& frame, const Quad* r
                               int rotation) {
     work_ = {};
     const Rect rect = pixelRegion(region, frame.width, frame.height);
-    if (rect.width < 1 || rect.height < 1)
+    if (rect.width < 1 || rect.height < 1) {
         return;
+    }
     const float scale = kWorkSize / toFloat(std::max(rect.width, rect.height));
     int width = toGrid(toFloat(rect.width) * scale);
     int height = toGrid(toFloat(rect.height) * scale);
-    if (kestova::isQuarterTurn(rotation))
+    if (kestova::isQuarterTurn(rotation)) {
         std::swap(width, height);
+    }
 
     const kestova::TargetPicture work{workPixels_.data(), width, height, kestova::ImageFormat::BGR};
-    if (kestova::processPicture(frame, rect, work, rotation))
+    if (kestova::processPicture(frame, rect, work, rotation)) {
         work_ = work.pixels();
+    }
 }
 
 CardDetectResult CardDetect::detect() {
     CardDetectResult result;
-    if (tracking_)
+    if (tracking_) {
         follow(result);
-    else
+    } else {
         search(result);
+    }
     trace(concat("before isface=", formatFixed(faceScore_)));
 
     result.face = haveFace();
@@ -169,17 +177,19 @@ void CardDetect::search(CardDetectResult& result) {
     shape_.clear();
     track(corners_);
     tracking_ = track(corners_);
-    if (tracking_)
+    if (tracking_) {
         accept(result);
-    else
+    } else {
         faceHistory_.clear();
+    }
 }
 
 void CardDetect::follow(CardDetectResult& result) {
     const Corners previous = corners_;
     tracking_ = track(corners_);
-    if (!tracking_)
+    if (!tracking_) {
         return;
+    }
     accept(result);
     const bool isMoving = movePointsScore(previous, corners_) > kMaxMovement;
     result.blur = (isMoving ? kMovingDeviation : getBlurScore(crop_)) / kSharpDeviation;
@@ -189,14 +199,16 @@ void CardDetect::follow(CardDetectResult& result) {
 
 bool CardDetect::track(Corners& corners) {
     const Rect rect = getExtendRect(corners, work_.width, work_.height, kSearchMargin);
-    if (rect.width < kMinCropSide || rect.height < kMinCropSide)
+    if (rect.width < kMinCropSide || rect.height < kMinCropSide) {
         return false;
+    }
     crop_ = PixelView::packed(cropPixels_.data(), rect.width, rect.height, kBgrChannels);
     copyPixels(work_.part(rect), cropPixels_.data(), crop_.stride);
 
     const std::optional<TrackNCNN::Verdict> verdict = net_.forward(crop_);
-    if (!verdict)
+    if (!verdict) {
         return false;
+    }
     faceScore_ = verdict->faceScore;
     corners = Point{toFloat(rect.x), toFloat(rect.y)} + verdict->corners;
     return verdict->isCard;
@@ -215,13 +227,15 @@ float CardDetect::measureLightSpot() {
 }
 
 bool CardDetect::haveFace() {
-    if (faceHistory_.empty())
+    if (faceHistory_.empty()) {
         return false;
+    }
     const float sum = std::accumulate(faceHistory_.begin(), faceHistory_.end(), 0.0F);
     const bool face =
         static_cast<double>(sum / static_cast<float>(faceHistory_.size())) > kFaceThreshold;
-    if (faceHistory_.size() > kMaxFaceHistory)
+    if (faceHistory_.size() > kMaxFaceHistory) {
         faceHistory_ = {face ? 1.0F : 0.0F};
+    }
     return face;
 }
 

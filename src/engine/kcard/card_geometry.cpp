@@ -52,38 +52,45 @@ Rect getExtendRect(Corners& corners, int width, int height, float ratio) {
 Corners smoothPoints(const Corners& shape, Corners& corners) {
     const Point centroid = kface::mean(corners);
     Corners newShape = Point{-centroid.x, -centroid.y} + corners;
-    if (shape.size() != corners.size())
+    if (shape.size() != corners.size()) {
         return newShape;
-    for (std::size_t k = 0; k < shape.size(); ++k)
+    }
+    for (std::size_t k = 0; k < shape.size(); ++k) {
         newShape[k] = {(shape[k].x + newShape[k].x) * 0.5F, (shape[k].y + newShape[k].y) * 0.5F};
+    }
     corners = centroid + newShape;
     return newShape;
 }
 
 float movePointsScore(const Corners& before, const Corners& after) {
-    if (after.size() != kCornerCount || before.size() != after.size())
+    if (after.size() != kCornerCount || before.size() != after.size()) {
         return 1;
+    }
     float smallest = 1000;
-    for (std::size_t k = 0; k < after.size(); ++k)
+    for (std::size_t k = 0; k < after.size(); ++k) {
         smallest = std::min(smallest, distance(before[k], after[k]));
+    }
     const float diagonal = distance(after[1], after[3]);
     return diagonal != 0 ? smallest / diagonal : 1;
 }
 
 float getCardDistance(const Corners& corners, int width, int height) {
-    if (corners.empty())
+    if (corners.empty()) {
         return 0;
+    }
     const Rect box = getRoiRect(corners, width, height);
     return 0.5F - toFloat(box.width * box.height) / toFloat(width * height);
 }
 
 float getCardIntegrity(const Corners& corners, int width, int height) {
-    if (corners.empty())
+    if (corners.empty()) {
         return 0;
+    }
     float gap = kFarAway;
-    for (const Point& corner : corners)
+    for (const Point& corner : corners) {
         gap = std::min(
             {gap, corner.x, toFloat(width) - corner.x, corner.y, toFloat(height) - corner.y});
+    }
     return std::min(gap / toFloat(width), gap / toFloat(height));
 }
 

@@ -22,12 +22,14 @@ void bgr2gray(const std::uint8_t* bgr, std::span<std::uint8_t> gray) {
 }
 
 float getReflectLightRate(std::span<const std::uint8_t> gray, std::uint8_t threshold) {
-    if (gray.empty())
+    if (gray.empty()) {
         return 0;
+    }
     const int brightPixels = kestova::vectorised([=] {
         int count = 0;
-        for (const std::uint8_t level : gray)
+        for (const std::uint8_t level : gray) {
             count += level > threshold ? 1 : 0;
+        }
         return count;
     });
     return static_cast<float>(brightPixels) / static_cast<float>(gray.size());

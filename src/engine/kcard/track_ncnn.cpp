@@ -32,15 +32,17 @@ bool TrackNCNN::load(kestova::ByteView model) {
     kestova::NetBuffer buffer(model);
     const auto structure = buffer.parse();
     trace(concat("LoadModel size=", structure ? structure->size() : 0, "!"));
-    if (!structure)
+    if (!structure) {
         return false;
+    }
     if (!kestova::loadStructure(net_, *structure, 1)) {
         trace(concat("net.load_param(buf)  error size=", structure->size(), "!"));
         return false;
     }
     const auto weights = buffer.parse();
-    if (!weights)
+    if (!weights) {
         trace("buf = parse();  error!");
+    }
     return weights && kestova::loadWeights(net_, *weights);
 }
 
@@ -53,8 +55,9 @@ std::optional<TrackNCNN::Verdict> TrackNCNN::forward(const kestova::PixelView& c
     const auto scores = run.values(kClassBlob, kClassCount);
     const auto points = run.values(kCornersBlob, 2 * kCornerCount);
     const auto faceScore = run.value(kFaceBlob, 1);
-    if (!scores || !points || !faceScore)
+    if (!scores || !points || !faceScore) {
         return std::nullopt;
+    }
 
     const auto best = std::ranges::max_element(*scores);
     const std::ptrdiff_t bestClass = *best < kClassThreshold ? 0 : best - scores->begin();

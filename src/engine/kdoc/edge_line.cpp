@@ -30,8 +30,9 @@ public:
         const auto steps = static_cast<std::ptrdiff_t>(steps_);
         std::uint8_t* sample = samples_.data();
         for (std::ptrdiff_t step = 0; step < steps; ++step) {
-            for (std::ptrdiff_t lane = 0; lane < lanes; ++lane)
+            for (std::ptrdiff_t lane = 0; lane < lanes; ++lane) {
                 *sample++ = corner[step * along + lane * across];
+            }
         }
     }
 
@@ -71,8 +72,9 @@ public:
     double meanVariance() {
         kestova::vectorised([lanes = counts_.size(), counts = counts_.data(), sums = sums_.data(),
                              squares = squares_.data(), variances = variances_.data()] {
-            for (std::size_t i = 0; i < lanes; ++i)
+            for (std::size_t i = 0; i < lanes; ++i) {
                 variances[i] = var(counts[i], sums[i], squares[i]);
+            }
         });
         return std::reduce(variances_.begin(), variances_.end()) /
                static_cast<double>(variances_.size());
@@ -104,14 +106,16 @@ float scan_line(const kestova::PixelView& image, int channel, const Line& line, 
     const Strip strip(image, channel, line, band);
     const std::size_t lanes = strip.lanes();
     LaneSums along(lanes);
-    for (std::size_t step = 0; step + 1 < lanes; ++step)
+    for (std::size_t step = 0; step + 1 < lanes; ++step) {
         along.add(strip.row(step));
+    }
 
     int edgePositions = 0;
     for (std::size_t first = 0; first + lanes <= strip.steps(); ++first) {
         along.add(strip.row(first + lanes - 1));
-        if (along.meanVariance() + 1 < strip.varianceAcross(first + lanes / 2))
+        if (along.meanVariance() + 1 < strip.varianceAcross(first + lanes / 2)) {
             ++edgePositions;
+        }
         along.remove(strip.row(first));
     }
     return static_cast<float>(edgePositions) / static_cast<float>(line.length + 1);

@@ -43,8 +43,9 @@ PixelView rectify(const PixelView& source, const Quad& corners, const Layout& la
     const int width = layout.right() + layout.margin;
     const int height = layout.bottom() + layout.margin;
     pixels.assign(static_cast<std::size_t>(width * height * source.channels), 0);
-    if (const auto toSource = getPerspectiveTransform(outlineOf(layout), corners))
+    if (const auto toSource = getPerspectiveTransform(outlineOf(layout), corners)) {
         warpPerspective(source, pixels.data(), width, height, *toSource);
+    }
     return PixelView::packed(pixels.data(), width, height, source.channels);
 }
 
@@ -58,8 +59,9 @@ void scan_line_scores(const PixelView& image, const Layout& layout, int band, Ed
     }};
     for (std::size_t side = 0; side < lines.size(); ++side) {
         float& score = result.edges[side];
-        for (int channel = 0; channel < image.channels && score < 1; ++channel)
+        for (int channel = 0; channel < image.channels && score < 1; ++channel) {
             score = std::max(score, scan_line(image, channel, lines[side], band));
+        }
     }
 }
 
@@ -76,8 +78,9 @@ EdgeScan scan_yuv(const PixelView& luma, Quad corners, int band) {
 
     const PixelView chroma =
         PixelView::packed(luma.row(luma.height), luma.width / 2, luma.height / 2, 2);
-    for (float& coordinate : corners)
+    for (float& coordinate : corners) {
         coordinate *= 0.5F;
+    }
     std::vector<std::uint8_t> pixels;
     scan_line_scores(rectify(chroma, corners, kChromaLayout, pixels), kChromaLayout, band / 2,
                      result);
@@ -89,8 +92,9 @@ EdgeScan scan_yuv(const PixelView& luma, Quad corners, int band) {
 void scan(const std::uint8_t* frame, int width, int height, int channels, const Quad& corners,
           EdgeScan& result, int band) {
     const PixelView pixels = PixelView::packed(frame, width, height, channels);
-    if (pixels.empty() || std::min(width, height) < kMinFrameSide || band < 1)
+    if (pixels.empty() || std::min(width, height) < kMinFrameSide || band < 1) {
         return;
+    }
     band = std::min(band, kMaxBand);
     result = channels == 1 ? scan_yuv(pixels, corners, band) : scan_bgr(pixels, corners, band);
 }

@@ -37,12 +37,14 @@ bool eliminate(System& system, std::size_t column) {
     std::swap(system[column],
               *std::ranges::max_element(system.begin() + column, system.end(), {}, size));
     const Equation pivot = system[column];
-    if (!(size(pivot) > kSmallestPivot))
+    if (!(size(pivot) > kSmallestPivot)) {
         return false;
+    }
     for (std::size_t row = 0; row < kUnknowns; ++row) {
         const double factor = row == column ? 0 : system[row][column] / pivot[column];
-        for (std::size_t k = column; k < pivot.size(); ++k)
+        for (std::size_t k = column; k < pivot.size(); ++k) {
             system[row][k] -= factor * pivot[k];
+        }
     }
     return true;
 }
@@ -67,8 +69,9 @@ void warp(const kestova::PixelView source, std::uint8_t* target, int width, int 
     for (int y = 0; y < height; ++y) {
         projectRow(toSource, y, xs, ys);
         for (std::size_t x = 0; x < xs.size(); ++x, target += Channels) {
-            if (!kestova::sampleBilinear<Channels>(source, xs[x], ys[x], target))
+            if (!kestova::sampleBilinear<Channels>(source, xs[x], ys[x], target)) {
                 std::fill_n(target, Channels, 0);
+            }
         }
     }
 }
@@ -78,13 +81,15 @@ void warp(const kestova::PixelView source, std::uint8_t* target, int width, int 
 std::optional<Perspective> getPerspectiveTransform(const Quad& from, const Quad& to) {
     System system = equationsFor(from, to);
     for (std::size_t column = 0; column < kUnknowns; ++column) {
-        if (!eliminate(system, column))
+        if (!eliminate(system, column)) {
             return std::nullopt;
+        }
     }
     Perspective m{};
     m.back() = 1;
-    for (std::size_t k = 0; k < kUnknowns; ++k)
+    for (std::size_t k = 0; k < kUnknowns; ++k) {
         m[k] = system[k].back() / system[k][k];
+    }
     return std::ranges::all_of(m, [](double value) { return std::isfinite(value); })
                ? std::optional(m)
                : std::nullopt;

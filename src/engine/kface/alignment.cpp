@@ -51,8 +51,9 @@ void warp(const PixelView source, const Affine toSource, int width, int height,
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x, target += Channels) {
             const Point p = apply(toSource, {toFloat(x), toFloat(y)});
-            if (kestova::sampleBilinear<Channels>(source, p.x, p.y, target))
+            if (kestova::sampleBilinear<Channels>(source, p.x, p.y, target)) {
                 continue;
+            }
             const int column = std::clamp(truncated(p.x), 0, source.width - 1);
             const int row = std::clamp(truncated(p.y), 0, source.height - 1);
             std::copy_n(source.pixel(column, row), Channels, target);
@@ -94,8 +95,9 @@ Affine get_affine_mat(std::span<const Point> src, std::span<const Point> dst) {
 ncnn::Mat align(const Image& image, int outWidth, int outHeight, int pixelType,
                 std::span<const Point> src, std::span<const Point> dst) {
     const PixelView source = image.pixels();
-    if (source.empty())
+    if (source.empty()) {
         return {};
+    }
     const Affine toSource = inverted(afterTurn(get_affine_mat(src, dst), image));
     std::vector<std::uint8_t> warped(
         static_cast<std::size_t>(outWidth * outHeight * source.channels));
@@ -107,8 +109,9 @@ ncnn::Mat align(const Image& image, int outWidth, int outHeight, int pixelType,
 
 Points align(Points points, std::span<const Point> src, std::span<const Point> dst) {
     const Affine toSource = inverted(get_affine_mat(src, dst));
-    for (Point& point : points)
+    for (Point& point : points) {
         point = apply(toSource, point);
+    }
     return points;
 }
 

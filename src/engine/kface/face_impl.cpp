@@ -25,8 +25,9 @@ struct Regression {
 
     float operator()(const KeyPoints& points) const {
         float sum = bias;
-        for (std::size_t i = 0; i < points.size(); ++i)
+        for (std::size_t i = 0; i < points.size(); ++i) {
             sum += xWeights[i] * points[i].x + yWeights[i] * points[i].y;
+        }
         return sum;
     }
 };

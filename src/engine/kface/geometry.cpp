@@ -15,21 +15,24 @@ Point operator-(Point a, Point b) {
 }
 
 Points operator*(Point scale, Points points) {
-    for (Point& point : points)
+    for (Point& point : points) {
         point = {scale.x * point.x, scale.y * point.y};
+    }
     return points;
 }
 
 Points operator+(Point shift, Points points) {
-    for (Point& point : points)
+    for (Point& point : points) {
         point = {shift.x + point.x, shift.y + point.y};
+    }
     return points;
 }
 
 Point mean(std::span<const Point> points) {
     Point sum;
-    for (const Point& point : points)
+    for (const Point& point : points) {
         sum = {sum.x + point.x, sum.y + point.y};
+    }
     const auto count = static_cast<float>(points.size());
     return {sum.x / count, sum.y / count};
 }
@@ -80,10 +83,12 @@ Rect fit(const Rect& rect, int w, int h) {
 }
 
 Rect rotate(const Rect& rect, int w, int h, int angle) {
-    if (angle == 90)
+    if (angle == 90) {
         return {h - 1 - rect.y2, rect.x1, h - 1 - rect.y1, rect.x2};
-    if (angle == 270)
+    }
+    if (angle == 270) {
         return {rect.y1, w - 1 - rect.x2, rect.y2, w - 1 - rect.x1};
+    }
     return rect;
 }
 

@@ -73,8 +73,9 @@ int ImageFormat2NCNNGRAY(ImageFormat format) {
 
 Mat resizeMatFromBufRGB(const Image& image, int tw, int th, bool useRoi) {
     const PixelView region = regionOf(image, useRoi);
-    if (region.empty() || tw < 1 || th < 1)
+    if (region.empty() || tw < 1 || th < 1) {
         return {};
+    }
     return Mat::from_pixels_resize(region.data, pixelTypesOf(image.format).toRgb, region.width,
                                    region.height, static_cast<int>(region.stride), tw, th);
 }
@@ -82,8 +83,9 @@ Mat resizeMatFromBufRGB(const Image& image, int tw, int th, bool useRoi) {
 Mat cutFromResizedRGB(const Image& image, int tw, int th, const Rect& part) {
     const PixelView region = regionOf(image, true);
     const PixelWindow window = windowOf(part);
-    if (region.empty() || !isInside(window, {.width = tw, .height = th}))
+    if (region.empty() || !isInside(window, {.width = tw, .height = th})) {
         return {};
+    }
     std::vector<std::uint8_t> pixels(
         static_cast<std::size_t>(window.width * window.height * region.channels));
     kestova::resizeBilinear(region, tw, th, window, pixels.data());
@@ -100,22 +102,25 @@ Mat cut(const Mat& mat, const Rect& rect) {
 
 Mat resized(const Mat& mat, int width, int height) {
     Mat result;
-    if (!mat.empty())
+    if (!mat.empty()) {
         ncnn::resize_bilinear(mat, result, width, height, oneThread());
+    }
     return result;
 }
 
 Mat rotate(const Mat& mat, int angle) {
-    if (!kestova::isQuarterTurn(angle))
+    if (!kestova::isQuarterTurn(angle)) {
         return mat;
+    }
     Mat turned(mat.h, mat.w, mat.c);
     for (int index = 0; index < turned.c; ++index) {
         const Mat from = mat.channel(index);
         Mat to = turned.channel(index);
         for (int y = 0; y < turned.h; ++y) {
-            for (int x = 0; x < turned.w; ++x)
+            for (int x = 0; x < turned.w; ++x) {
                 to.row(y)[x] =
                     angle == 90 ? from.row(mat.h - 1 - x)[y] : from.row(x)[mat.w - 1 - y];
+            }
         }
     }
     return turned;

@@ -16,8 +16,9 @@ constexpr float kMostOccludedPoints = 200;
 
 template <typename Owner>
 void setIfInRange(Owner& owner, void (Owner::*set)(float), float value, float max = 1) {
-    if (value >= 0 && value <= max)
+    if (value >= 0 && value <= max) {
         std::invoke(set, owner, value);
+    }
 }
 
 } // namespace
@@ -31,8 +32,9 @@ void KFaceImpl::init(kestova::Bytes model) {
 bool KFaceImpl::setConfig(const Config& config) {
     applyThresholds(config);
     const bool reloads = config.angle != config_.angle;
-    if (reloads)
+    if (reloads) {
         netsLoaded_ = loadNets();
+    }
 
     config_ = config;
     mtcnn_.setConfig(config);
@@ -44,15 +46,17 @@ bool KFaceImpl::setConfig(const Config& config) {
 }
 
 std::vector<Face> KFaceImpl::detect(const Image& image) {
-    if (netsLoaded_ && makeWorkFrame(image))
+    if (netsLoaded_ && makeWorkFrame(image)) {
         updateFaces();
-    else
+    } else {
         faces_.clear();
+    }
 
-    if (faces_.empty())
+    if (faces_.empty()) {
         resetDetectors();
-    else
+    } else {
         analyseFirstFace();
+    }
     ++frameCounter_;
     return reportedFaces();
 }
@@ -72,8 +76,9 @@ void KFaceImpl::applyThresholds(const Config& config) {
     setIfInRange(headShake, &HeadShake::setYawAngleThreshold, config.yawAngleThreshold);
     setIfInRange(basalt, &Basalt::setStabilityThreshold, config.stabilityThreshold);
     if (config.maxOccludedPoints >= kFewestOccludedPoints &&
-        config.maxOccludedPoints <= kMostOccludedPoints)
+        config.maxOccludedPoints <= kMostOccludedPoints) {
         maxOccludedPoints_ = config.maxOccludedPoints;
+    }
 }
 
 bool KFaceImpl::loadNets() {
@@ -85,8 +90,9 @@ bool KFaceImpl::loadNets() {
 bool KFaceImpl::makeWorkFrame(const Image& image) {
     const int width = image.roi.x2;
     const int height = image.roi.y2;
-    if (image.pixels().empty() || width < 1 || height < 1)
+    if (image.pixels().empty() || width < 1 || height < 1) {
         return false;
+    }
     workPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     workFrame_ = {workPixels_.data(), width, height, ImageFormat::BGR, image.roi, 0};
     return kfaceImageProcess(image.picture(), {0, 0, image.width, image.height},
@@ -97,8 +103,9 @@ void KFaceImpl::updateFaces() {
     const bool searches =
         faces_.empty() || frameCounter_ % std::max(config_.detectInterval, 1) == 0;
     trackKnownFaces();
-    if (searches)
+    if (searches) {
         addNewFaces();
+    }
     std::erase_if(faces_, [this](const FaceImpl& face) {
         return !std::ranges::all_of(face.getFaceInfo().landmarks,
                                     [this](Point point) { return in(point, workFrame_.roi); });
@@ -108,15 +115,17 @@ void KFaceImpl::updateFaces() {
 void KFaceImpl::trackKnownFaces() {
     for (const FaceImpl& known : std::exchange(faces_, {})) {
         const FaceInfo& info = known.getFaceInfo();
-        if (Bbox box; mtcnn_.track(workFrame_, info.landmarks, box))
+        if (Bbox box; mtcnn_.track(workFrame_, info.landmarks, box)) {
             faces_.emplace_back(workFrame_, info.id, std::move(box), analysers_);
+        }
     }
 }
 
 void KFaceImpl::addNewFaces() {
     const auto hasRoom = [this] { return std::ssize(faces_) < config_.maxFaceNum; };
-    if (!hasRoom())
+    if (!hasRoom()) {
         return;
+    }
     for (Bbox& candidate : mtcnn_.detect(workFrame_)) {
         FaceImpl face(workFrame_, faceCounter_ + 1, std::move(candidate), analysers_);
         const auto isSameFace = [&face](const FaceImpl& known) {
@@ -163,8 +172,9 @@ void KFaceImpl::resetDetectors() {
 std::vector<Face> KFaceImpl::reportedFaces() {
     std::vector<Face> reported;
     for (FaceImpl& face : faces_) {
-        if (reported.empty() || face.getFaceInfo().confidence >= minConfidence_)
+        if (reported.empty() || face.getFaceInfo().confidence >= minConfidence_) {
             reported.emplace_back(face);
+        }
     }
     return reported;
 }

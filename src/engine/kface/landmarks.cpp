@@ -47,8 +47,9 @@ float openingRatio(const Points& landmarks, const Opening& opening) {
         return distance(pixelOf(pair[0]), pixelOf(pair[1]));
     };
     float gaps = 0;
-    for (const Opening::Pair& gap : opening.gaps)
+    for (const Opening::Pair& gap : opening.gaps) {
         gaps += lengthOf(gap);
+    }
     return gaps / (static_cast<float>(opening.gaps.size()) * lengthOf(opening.corners));
 }
 

@@ -112,13 +112,15 @@ float Property::getIodRatio(int rotation) const {
 }
 
 float meanLevel(const ncnn::Mat& pixels, int channel) {
-    if (channel >= pixels.c)
+    if (channel >= pixels.c) {
         return 0;
+    }
     const float* levels = pixels.channel(channel).row(0);
     const int count = pixels.w * pixels.h;
     int sum = 0;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         sum += static_cast<int>(levels[i]);
+    }
     return toFloat(sum) / toFloat(count) / 255;
 }
 

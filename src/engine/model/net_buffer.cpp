@@ -28,8 +28,9 @@ NetBuffer::NetBuffer(ByteView buffer)
     : rest_(buffer.subspan(std::min(kHeaderSize, buffer.size()))) {}
 
 std::optional<ByteView> NetBuffer::parse() {
-    if (rest_.size() < kWordSize || bigEndianWord(rest_) > rest_.size() - kWordSize)
+    if (rest_.size() < kWordSize || bigEndianWord(rest_) > rest_.size() - kWordSize) {
         return std::nullopt;
+    }
     const ByteView blob = rest_.subspan(kWordSize, bigEndianWord(rest_));
     rest_ = rest_.subspan(kWordSize + blob.size());
     return blob;

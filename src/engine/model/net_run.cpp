@@ -34,8 +34,9 @@ std::optional<std::vector<float>> NetRun::values(int blob, std::size_t count) {
         const auto wanted = plane.first(std::min(plane.size(), count - values.size()));
         values.insert(values.end(), wanted.begin(), wanted.end());
     }
-    if (values.size() < count || !allFinite(values))
+    if (values.size() < count || !allFinite(values)) {
         return std::nullopt;
+    }
     return values;
 }
 
@@ -46,11 +47,13 @@ std::optional<float> NetRun::value(int blob, std::size_t index) {
 
 std::optional<ncnn::Mat> NetRun::maps(int blob, int channels) {
     const ncnn::Mat mat = extract(blob);
-    if (mat.c < channels)
+    if (mat.c < channels) {
         return std::nullopt;
+    }
     for (int index = 0; index < channels; ++index) {
-        if (!allFinite(planeOf(mat, index)))
+        if (!allFinite(planeOf(mat, index))) {
             return std::nullopt;
+        }
     }
     return mat;
 }
@@ -63,8 +66,9 @@ ncnn::Mat NetRun::extract(int blob) {
 void normalise(ncnn::Mat& mat, float mean, float scale) {
     const std::array means{mean, mean, mean};
     const std::array scales{scale, scale, scale};
-    if (!mat.empty())
+    if (!mat.empty()) {
         mat.substract_mean_normalize(means.data(), scales.data());
+    }
 }
 
 } // namespace kestova

@@ -31,9 +31,10 @@ constexpr Byte swapNibbles(Byte byte) {
 /// Swaps the nibbles, then adds `offset`.
 void swapAndAdd(Buffer bytes, const Transform& constants, Direction direction) {
     const int offset = constants.offset;
-    for (Byte& byte : bytes)
+    for (Byte& byte : bytes) {
         byte = direction == Direction::Scramble ? low(swapNibbles(byte) + offset)
                                                 : swapNibbles(low(byte - offset));
+    }
 }
 
 /// XORs with the table, starting at `offset`.
@@ -41,14 +42,16 @@ void xorTable(Buffer bytes, const Transform& constants, Direction /*direction*/)
     constexpr std::array<Byte, 13> kTable{0x6B, 0xD2, 0x39, 0x8E, 0x17, 0xF4, 0x5A,
                                           0xA1, 0x2C, 0xC7, 0x70, 0x9D, 0x43};
     auto position = static_cast<std::size_t>(constants.offset);
-    for (Byte& byte : bytes)
+    for (Byte& byte : bytes) {
         byte ^= kTable[position++ % kTable.size()];
+    }
 }
 
 void add(Buffer bytes, const Transform& constants, Direction direction) {
     const int offset = direction == Direction::Scramble ? constants.offset : -constants.offset;
-    for (Byte& byte : bytes)
+    for (Byte& byte : bytes) {
         byte = low(byte + offset);
+    }
 }
 
 /// Subtracts `seed`, rotates right by the position plus `variant`, then adds `offset`.
@@ -104,8 +107,9 @@ void xorShift(Buffer bytes, const Transform& constants, Direction /*direction*/)
 
 /// XORs the high nibble and `seed`, which is below 16, into the low nibble.
 void foldNibble(Buffer bytes, const Transform& constants, Direction /*direction*/) {
-    for (Byte& byte : bytes)
+    for (Byte& byte : bytes) {
         byte ^= low((byte >> 4) ^ constants.seed);
+    }
 }
 
 /// XORs with eight bits of a linear-feedback shift register.
@@ -181,8 +185,9 @@ std::int32_t applySteps(std::span<const std::int32_t> steps, Direction direction
                         Bytes& output) {
     output.assign(input.begin(), input.end());
     for (const std::int32_t step : steps) {
-        if (step < 0 || step >= CSecurity::kTransformCount)
+        if (step < 0 || step >= CSecurity::kTransformCount) {
             return -1;
+        }
         const Transform& transform = kTransforms[static_cast<std::size_t>(step)];
         transform.apply(output, transform, direction);
     }

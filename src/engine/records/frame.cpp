@@ -19,8 +19,9 @@ LYFrame::LYFrame(const std::uint8_t* pixels, std::int32_t pixelWidth, std::int32
       format(pixelFormat),
       type(frameType) {
     dataLen = getDataLen();
-    if (copy && data)
+    if (copy && data) {
         ownCopy();
+    }
 }
 
 LYFrame LYFrame::allocate(std::int32_t width, std::int32_t height, LYFrameFormat format,
@@ -31,8 +32,9 @@ LYFrame LYFrame::allocate(std::int32_t width, std::int32_t height, LYFrameFormat
 }
 
 std::int64_t LYFrame::getDataLen() const {
-    if (std::min(width, height) < 1 || std::max(width, height) > kMaxSide)
+    if (std::min(width, height) < 1 || std::max(width, height) > kMaxSide) {
         return 0;
+    }
     const std::int64_t pixels = std::int64_t{width} * height;
     switch (format) {
     case LYFrameFormat::NV21:
@@ -49,8 +51,9 @@ std::int64_t LYFrame::getDataLen() const {
 }
 
 LYFrame LYFrame::clone() const {
-    if (empty())
+    if (empty()) {
         return {};
+    }
     LYFrame copy = *this;
     copy.ownCopy();
     return copy;

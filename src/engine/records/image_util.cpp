@@ -18,8 +18,9 @@ struct Conversion {
 
 void dropAlpha(const std::uint8_t* source, std::size_t width, std::size_t height,
                std::uint8_t* target) {
-    for (std::size_t i = 0; i < width * height; ++i)
+    for (std::size_t i = 0; i < width * height; ++i) {
         std::copy_n(source + i * 4, 3, target + i * 3);
+    }
 }
 
 void addAlpha(const std::uint8_t* source, std::size_t width, std::size_t height,
@@ -89,14 +90,17 @@ std::int64_t lengthIn(LYFrameFormat format, const LYFrame& frame) {
 }
 
 bool sizesSuit(const Conversion& conversion, const LYFrame& source, const LYFrame& destination) {
-    if (destination.dataLen != lengthIn(conversion.to, source))
+    if (destination.dataLen != lengthIn(conversion.to, source)) {
         return false;
-    if (source.width == 0 || source.height == 0)
+    }
+    if (source.width == 0 || source.height == 0) {
         return true;
+    }
     const bool hasTwoPlanes =
         conversion.from == LYFrameFormat::NV21 || conversion.to == LYFrameFormat::NV21;
-    if (hasTwoPlanes && (source.width % 2 != 0 || source.height % 2 != 0))
+    if (hasTwoPlanes && (source.width % 2 != 0 || source.height % 2 != 0)) {
         return false;
+    }
     return source.data && destination.data && destination.dataLen > 0 &&
            source.dataLen >= lengthIn(conversion.from, source);
 }
@@ -121,10 +125,12 @@ std::int32_t LYImageUtil::getChannels(const LYFrame& frame) {
 bool LYImageUtil::convert(LYImageConvertionType type, const LYFrame& source, LYFrame& destination) {
     destination.type = source.type;
     const std::optional<Conversion> conversion = conversionOf(type);
-    if (!conversion || !sizesSuit(*conversion, source, destination))
+    if (!conversion || !sizesSuit(*conversion, source, destination)) {
         return false;
-    if (source.format != conversion->from && type != LYImageConvertionType::RgbToTwoPlane)
+    }
+    if (source.format != conversion->from && type != LYImageConvertionType::RgbToTwoPlane) {
         return false;
+    }
 
     if (destination.dataLen > 0) {
         conversion->run(source.data, static_cast<std::size_t>(source.width),

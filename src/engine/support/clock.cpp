@@ -11,8 +11,9 @@ constinit std::atomic<EngineClock> replacement = nullptr;
 } // namespace
 
 std::int64_t system_clock_now() {
-    if (const EngineClock clock = replacement)
+    if (const EngineClock clock = replacement) {
         return clock();
+    }
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
 }

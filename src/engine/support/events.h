@@ -10,8 +10,9 @@ namespace kestova {
 
 inline void sendEvent(LYEventHandler handler, void* context, LYEventCode code,
                       const std::string& text) {
-    if (handler)
+    if (handler) {
         handler(context, code, text.c_str(), "", 0);
+    }
 }
 
 /// The message code of the previous frame. All engines of a kind share one, and no reset clears

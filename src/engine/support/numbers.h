@@ -10,10 +10,12 @@ namespace kestova {
 
 /// A value equal to a bound is inside. Nothing is inside a bound that is not a number.
 inline LYRange value_in_range(std::pair<float, float> range, float value) {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         return LYRange::NotFinite;
-    if (!(value >= range.first))
+    }
+    if (!(value >= range.first)) {
         return LYRange::Below;
+    }
     return value <= range.second ? LYRange::Inside : LYRange::Above;
 }
 

@@ -11,8 +11,9 @@ constinit std::atomic<bool> traceEnabled = true;
 } // namespace
 
 void trace(std::string_view line) {
-    if (traceEnabled)
+    if (traceEnabled) {
         std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+    }
 }
 
 void setTraceEnabled(bool enabled) {

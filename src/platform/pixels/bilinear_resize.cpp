@@ -36,8 +36,9 @@ std::int16_t toWeight(float share) {
 Tap tapAt(int position, double scale, int sourceSize) {
     const auto centre = static_cast<float>((position + 0.5) * scale - 0.5);
     const auto first = static_cast<int>(centre);
-    if (first >= sourceSize - 1)
+    if (first >= sourceSize - 1) {
         return {std::max(sourceSize - 2, 0), sourceSize - 1, {toWeight(0), toWeight(1)}};
+    }
     const float share = std::max(0.0F, centre - static_cast<float>(first));
     return {first, first + 1, {toWeight(1 - share), toWeight(share)}};
 }
@@ -45,8 +46,9 @@ Tap tapAt(int position, double scale, int sourceSize) {
 std::vector<Tap> tapsFor(int sourceSize, int targetSize, int start, int count) {
     const double scale = static_cast<double>(sourceSize) / targetSize;
     std::vector<Tap> taps(static_cast<std::size_t>(count));
-    for (Tap& tap : taps)
+    for (Tap& tap : taps) {
         tap = tapAt(start++, scale, sourceSize);
+    }
     return taps;
 }
 
@@ -129,10 +131,11 @@ void resizeRows(const PixelView& source, std::span<const Tap> columns, std::span
     const Tap* previous = nullptr;
     for (const Tap& row : rows) {
         if (!previous || row.first != previous->first) {
-            if (previous && row.first == previous->second)
+            if (previous && row.first == previous->second) {
                 std::swap(upper, lower);
-            else
+            } else {
                 filterRow<Channels>(source, row.first, columns, upper.data());
+            }
             filterRow<Channels>(source, row.second, columns, lower.data());
         }
         blendRows(upper.data(), lower.data(), row.weights, count, target);
@@ -150,11 +153,13 @@ void resizeBilinear(const PixelView& source, int width, int height, std::uint8_t
 void resizeBilinear(const PixelView& source, int width, int height, const PixelWindow& window,
                     std::uint8_t* target) {
     const PixelView scaled = PixelView::packed(target, width, height, source.channels);
-    if (source.empty() || scaled.empty() || !scaled.contains(window))
+    if (source.empty() || scaled.empty() || !scaled.contains(window)) {
         return;
-    if (width == source.width && height == source.height)
+    }
+    if (width == source.width && height == source.height) {
         return copyPixels(source.part(window), target,
                           std::ptrdiff_t{window.width} * source.channels);
+    }
 
     const std::vector<Tap> columns = tapsFor(source.width, width, window.x, window.width);
     const std::vector<Tap> rows = tapsFor(source.height, height, window.y, window.height);

@@ -15,15 +15,17 @@ namespace kestova::test {
 inline ncnn::Mat matOf(int width, int height, const std::vector<float>& values) {
     const int area = width * height;
     ncnn::Mat mat(width, height, static_cast<int>(values.size()) / area);
-    for (int index = 0; index < mat.c; ++index)
+    for (int index = 0; index < mat.c; ++index) {
         std::copy_n(values.begin() + index * area, area, mat.channel(index).row(0));
+    }
     return mat;
 }
 
 inline std::vector<float> valuesOf(const ncnn::Mat& mat) {
     std::vector<float> values;
-    for (int index = 0; index < mat.c; ++index)
+    for (int index = 0; index < mat.c; ++index) {
         std::copy_n(mat.channel(index).row(0), mat.w * mat.h, std::back_inserter(values));
+    }
     return values;
 }
 

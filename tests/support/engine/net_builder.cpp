@@ -14,14 +14,16 @@ constexpr int kArrayMark = -23300;
 
 template <typename Word>
 void put(Bytes& bytes, Word word) {
-    for (const std::uint8_t byte : std::bit_cast<std::array<std::uint8_t, 4>>(word))
+    for (const std::uint8_t byte : std::bit_cast<std::array<std::uint8_t, 4>>(word)) {
         bytes.push_back(byte);
+    }
 }
 
 template <typename Word>
 void put(Bytes& bytes, const std::vector<Word>& words) {
-    for (const Word word : words)
+    for (const Word word : words) {
         put(bytes, word);
+    }
 }
 
 int countOf(const auto& values) {
@@ -46,8 +48,9 @@ NetBuilder& NetBuilder::layer(LayerKind kind, const std::vector<int>& inputs,
     }
     put(layers_, kEndMark);
     ++layerCount_;
-    for (const int blob : outputs)
+    for (const int blob : outputs) {
         blobCount_ = std::max(blobCount_, blob + 1);
+    }
     return *this;
 }
 
@@ -94,8 +97,9 @@ NetBuilder& NetBuilder::split(int input, const std::vector<int>& outputs) {
 NetFiles NetBuilder::build() const {
     Bytes structure;
     put(structure, std::vector{kMagic, layerCount_, blobCount_});
-    for (const std::uint8_t byte : layers_)
+    for (const std::uint8_t byte : layers_) {
         structure.push_back(byte);
+    }
     return {structure, weights_};
 }
 
@@ -114,8 +118,9 @@ NetFiles constantNet(int inputChannels, const std::map<int, Floats>& outputs) {
     auto branch = branches.begin();
     for (auto [blob, halves] : outputs) {
         constexpr float kLargest = std::numeric_limits<float>::max();
-        for (float& value : halves)
+        for (float& value : halves) {
             value = std::clamp(value / 2, -kLargest, kLargest);
+        }
         const int half = newBlob();
         const std::vector copies{newBlob(), newBlob()};
         net.dense(*branch++, half, Floats(halves.size() * static_cast<std::size_t>(inputChannels)),

@@ -32,8 +32,9 @@ inline PixelView viewOf(const cv::Mat& picture) {
 }
 
 inline cv::Mat turnedCounterclockwise(const cv::Mat& picture, int degrees) {
-    if (degrees == 0)
+    if (degrees == 0) {
         return picture;
+    }
     cv::Mat turned;
     cv::rotate(picture, turned,
                degrees == 90    ? cv::ROTATE_90_COUNTERCLOCKWISE

@@ -21,8 +21,9 @@ void recordUpdate(void* context, const State& state, const Attr& attr) {
 std::vector<std::string> EventRecorder::textsOf(LYEventCode code) const {
     std::vector<std::string> texts;
     for (const auto& [eventCode, text] : events) {
-        if (eventCode == code)
+        if (eventCode == code) {
             texts.push_back(text);
+        }
     }
     return texts;
 }
@@ -30,16 +31,18 @@ std::vector<std::string> EventRecorder::textsOf(LYEventCode code) const {
 std::string EventRecorder::takeActionEvents() {
     std::string all;
     for (const auto& [code, text] : std::exchange(events, {})) {
-        if (code != LYEventCode::AttributeLog && code != LYEventCode::AttributeLogKeys)
+        if (code != LYEventCode::AttributeLog && code != LYEventCode::AttributeLogKeys) {
             all += concat(all.empty() ? "" : " ", static_cast<int>(code), ":", text);
+        }
     }
     return all;
 }
 
 std::vector<std::string> FaceRecorder::Finish::labels() const {
     std::vector<std::string> labels;
-    for (const LYFaceInfo& frame : frames)
+    for (const LYFaceInfo& frame : frames) {
         labels.push_back(frame.attr.kind);
+    }
     return labels;
 }
 

@@ -67,8 +67,9 @@ protected:
     /// The numbers of the frames that the last finish delivered.
     std::vector<int> deliveredFrames() const {
         std::vector<int> numbers;
-        for (const LYFaceInfo& info : seen.finishes.back().frames)
+        for (const LYFaceInfo& info : seen.finishes.back().frames) {
             numbers.push_back(info.frame.empty() ? 0 : info.frame.data[0]);
+        }
         return numbers;
     }
 

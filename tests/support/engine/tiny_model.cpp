@@ -25,8 +25,9 @@ constexpr int kClip = 3;
 Floats joined(std::initializer_list<Floats> parts) {
     Floats all;
     for (const Floats& part : parts) {
-        for (const float value : part)
+        for (const float value : part) {
             all.push_back(value);
+        }
     }
     return all;
 }
@@ -35,8 +36,9 @@ template <typename Weight>
 Floats grid(int side, Weight weightAt) {
     Floats weights;
     for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x)
+        for (int x = 0; x < side; ++x) {
             weights.push_back(weightAt(x, y));
+        }
     }
     return weights;
 }
@@ -141,8 +143,9 @@ LYFrame paintPixels(int width, int height, std::uint32_t seed, Colour colourAt) 
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int noise = static_cast<int>(random() % 3) - 1;
-            for (const int level : colourAt(x, y))
+            for (const int level : colourAt(x, y)) {
                 *byte++ = static_cast<std::uint8_t>(std::clamp(level + noise, 0, 255));
+            }
             *byte++ = 255;
         }
     }
@@ -172,11 +175,13 @@ kface::Points neutralLandmarks() {
         42, 43, 44, 45, 46, 51, 52, 53, 54, 58, 59, 60, 61, 62, 66, 67, 69, 70, 71, 73, 75, 76, 78,
         79, 80, 82, 41, 40, 39, 38, 50, 49, 48, 47, 68, 72, 74, 77, 81, 83, 55, 65, 56, 64, 57, 63};
     kface::Points points(kface::STD_LANDMARK_NORM.begin(), kface::STD_LANDMARK_NORM.end());
-    for (std::size_t i = 0; i < kRows.size(); ++i)
+    for (std::size_t i = 0; i < kRows.size(); ++i) {
         points[kFirstMoved + i] = kface::STD_LANDMARK_NORM[kRows[i]];
+    }
     // Filling the tracking box exactly keeps a tracked face from growing or shrinking.
-    for (kface::Point& point : points)
+    for (kface::Point& point : points) {
         point = {6 + (point.x - 0.045455F) * 110, 10 + (point.y - 0.090909F) * 111.65F};
+    }
     return points;
 }
 
@@ -191,8 +196,9 @@ LYFrame paint(const FaceScene& scene) {
 LYFrame paint(const CardScene& scene) {
     return paintPixels(scene.width, scene.height, scene.noiseSeed, [&scene](int x, int y) {
         const kface::Rect& card = scene.card;
-        if (x < card.x1 || x >= card.x2 || y < card.y1 || y >= card.y2)
+        if (x < card.x1 || x >= card.x2 || y < card.y1 || y >= card.y2) {
             return kGround;
+        }
         const int level =
             kCardLevel + ((x / 4 + y / 4) % 2 == 0 ? scene.contrast / 2 : -scene.contrast / 2);
         return Bgr{level, level, level};
@@ -204,9 +210,10 @@ LYFrame storedWithRotation(const LYFrame& uprightBgra, int rotation) {
     for (int turned = 0; turned < rotation; turned += 90) {
         LYFrame next = LYFrame::allocate(frame.height, frame.width, frame.format, frame.type);
         for (int y = 0; y < next.height; ++y) {
-            for (int x = 0; x < next.width; ++x)
+            for (int x = 0; x < next.width; ++x) {
                 std::copy_n(frame.data + 4 * (x * frame.width + frame.width - 1 - y), 4,
                             next.data + 4 * (y * next.width + x));
+            }
         }
         frame = next;
     }

@@ -41,8 +41,9 @@ protected:
         EXPECT_TRUE(process.waitForFinished());
         Outcome outcome{.exitCode = process.exitCode(),
                         .errors = process.readAllStandardError().toStdString()};
-        while (process.canReadLine())
+        while (process.canReadLine()) {
             outcome.lines.push_back(QJsonDocument::fromJson(process.readLine()).object());
+        }
         return outcome;
     }
 
@@ -118,9 +119,10 @@ TEST_F(ModelTools, InspectPrintsEveryFrameOfAClip) {
     const LYFrame card = paint(CardScene{});
     QByteArray clip = "YUV4MPEG2 W480 H640 F30:1 Cmono\n";
     const QImage grey = toImage(card).convertToFormat(QImage::Format_Grayscale8);
-    for (int frame = 0; frame < 3; ++frame)
+    for (int frame = 0; frame < 3; ++frame) {
         clip += "FRAME\n" +
                 QByteArray(reinterpret_cast<const char*>(grey.constBits()), grey.sizeInBytes());
+    }
     writeFile(folder.filePath(u"card.y4m"_s), clip);
 
     const Outcome outcome = inspect({u"card"_s, u"card.y4m"_s});

@@ -58,12 +58,14 @@ public:
 
     Finding finding() override {
         Finding finding{.found = state_.hasDoc, .message = static_cast<int>(state_.messageCode)};
-        if (!finding.found)
+        if (!finding.found) {
             return finding;
+        }
         finding.attributes = toJson(card_);
-        for (std::size_t k = 0; k < state_.points.size(); k += 2)
+        for (std::size_t k = 0; k < state_.points.size(); k += 2) {
             finding.points.append({state_.points[k] * frameSize_.width(),
                                    state_.points[k + 1] * frameSize_.height()});
+        }
         return finding;
     }
 

@@ -56,14 +56,16 @@ public:
 
     Finding finding() override {
         Finding finding{.found = attr_.has_face, .message = static_cast<int>(message_)};
-        if (!finding.found)
+        if (!finding.found) {
             return finding;
+        }
         const kface::FaceInfo& face = meter_.face()->getFaceInfo();
         finding.attributes = toJson(attr_);
         finding.attributes["iodRatio"] = face.iodRatio;
         finding.attributes["prism"] = meter_.attackScore();
-        for (const kface::Point& point : face.landmarks)
+        for (const kface::Point& point : face.landmarks) {
             finding.points.append({point.x, point.y});
+        }
         return finding;
     }
 

@@ -60,16 +60,18 @@ public:
     void report() {
         const Finding finding = inspector_->finding();
         print(finding);
-        if (!job_.overlayFolder.isEmpty())
+        if (!job_.overlayFolder.isEmpty()) {
             saveOverlay(finding);
+        }
         ++frameIndex_;
     }
 
 private:
     void print(const Finding& finding) const {
         QJsonArray points;
-        for (const QPointF& point : finding.points)
+        for (const QPointF& point : finding.points) {
             points.append(QJsonArray{point.x(), point.y()});
+        }
         const QJsonObject line{{"file", path_},
                                {"frame", frameIndex_},
                                {"found", finding.found},
@@ -84,8 +86,9 @@ private:
         const QString name =
             QFileInfo(path_).fileName() + u"-%1.png"_s.arg(frameIndex_, 4, 10, QChar(u'0'));
         const QString target = joinPath(job_.overlayFolder, name);
-        if (!drawOverlay(picture_, finding).save(target))
+        if (!drawOverlay(picture_, finding).save(target)) {
             fail("cannot write " + target);
+        }
     }
 
     const Job& job_;
@@ -99,28 +102,33 @@ private:
 void play(const Job& job, const QString& path) {
     QString error;
     const std::unique_ptr<ClipReader> clip = ClipReader::open(path, &error);
-    if (!clip)
+    if (!clip) {
         fail("cannot read " + path + ": " + error);
+    }
     Playback playback(job, path);
     const int feeds = clip->isStill() ? kStillFeeds : 1;
     for (QImage picture = clip->nextFrame(); !picture.isNull(); picture = clip->nextFrame()) {
-        for (int i = 0; i < feeds; ++i)
+        for (int i = 0; i < feeds; ++i) {
             playback.feed(picture);
+        }
         playback.report();
     }
 }
 
 Job prepare(const QString& kind, const QString& modelPath, const QString& overlayFolder) {
     const std::optional<QByteArray> model = readFile(modelPath);
-    if (!model)
+    if (!model) {
         fail("cannot read the model " + modelPath);
+    }
     Job job{kind == "face"_L1 ? makeFaceInspector : makeCardInspector,
             {model->begin(), model->end()},
             overlayFolder};
-    if (!job.makeInspector(job.model))
+    if (!job.makeInspector(job.model)) {
         fail("the engine cannot load the model " + modelPath);
-    if (!overlayFolder.isEmpty() && !QDir().mkpath(overlayFolder))
+    }
+    if (!overlayFolder.isEmpty() && !QDir().mkpath(overlayFolder)) {
         fail("cannot make " + overlayFolder);
+    }
     return job;
 }
 
@@ -157,11 +165,14 @@ int run(const QCoreApplication& application) {
 
     setTraceEnabled(false);
     Job job;
-    if (!attempt([&] { job = prepare(arguments[0], parser.value(model), parser.value(overlay)); }))
+    if (!attempt(
+            [&] { job = prepare(arguments[0], parser.value(model), parser.value(overlay)); })) {
         return EXIT_FAILURE;
+    }
     bool allPlayed = true;
-    for (const QString& path : arguments.mid(1))
+    for (const QString& path : arguments.mid(1)) {
         allPlayed &= attempt([&] { play(job, path); });
+    }
     return allPlayed ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 

@@ -58,8 +58,9 @@ std::vector<Contract> contracts() {
 
 Bytes readFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
+    if (!file) {
         throw std::runtime_error("cannot read " + path.string());
+    }
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
@@ -84,10 +85,12 @@ ncnn::Mat blankInput(const Contract& contract) {
 
 void check(const Contract& contract, const NetFiles& files) {
     ncnn::Net net;
-    if (!loadStructure(net, files.structure, 1))
+    if (!loadStructure(net, files.structure, 1)) {
         throw std::runtime_error(contract.name + ": the structure is malformed or not supported");
-    if (!loadWeights(net, files.weights))
+    }
+    if (!loadWeights(net, files.weights)) {
         throw std::runtime_error(contract.name + ": the weights are cut short or not finite");
+    }
 
     NetRun run(net, blankInput(contract));
     for (const Output& output : contract.outputs) {

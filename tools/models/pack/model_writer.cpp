@@ -13,8 +13,9 @@ namespace kestova {
 namespace {
 
 void append(Bytes& bytes, const auto& more) {
-    for (const auto byte : more)
+    for (const auto byte : more) {
         bytes.push_back(static_cast<std::uint8_t>(byte));
+    }
 }
 
 void appendLittleEndian(Bytes& bytes, std::size_t word) {
@@ -39,8 +40,10 @@ Bytes writeRecords(const ModelEntries& entries) {
 Bytes deflated(const Bytes& payload) {
     uLongf size = compressBound(payload.size());
     Bytes stream(size);
-    if (compress2(stream.data(), &size, payload.data(), payload.size(), Z_BEST_COMPRESSION) != Z_OK)
+    if (compress2(stream.data(), &size, payload.data(), payload.size(), Z_BEST_COMPRESSION) !=
+        Z_OK) {
         throw std::bad_alloc();
+    }
     stream.resize(size);
     return stream;
 }
@@ -71,14 +74,16 @@ Bytes writeCardModel(const ModelNets& nets) {
 Bytes writeContainer(const ModelEntries& entries, const ScrambleSteps& steps) {
     const Bytes payload = writeRecords(entries);
     Bytes scrambled;
-    if (CSecurity::encrypt(steps, deflated(payload), scrambled) != 0)
+    if (CSecurity::encrypt(steps, deflated(payload), scrambled) != 0) {
         throw std::invalid_argument("unknown scramble step");
+    }
 
     Bytes file;
     append(file, CSerializer::version);
     append(file, Bytes(CSerializer::prefix * kWordSize));
-    for (const std::int32_t step : steps)
+    for (const std::int32_t step : steps) {
         appendLittleEndian(file, static_cast<std::size_t>(step));
+    }
     append(file, Bytes(CSerializer::suffix * kWordSize));
     appendLittleEndian(file, payload.size());
     append(file, scrambled);

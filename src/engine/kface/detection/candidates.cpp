@@ -49,13 +49,15 @@ std::vector<Bbox> generateBbox(const ncnn::Mat& score, const ncnn::Mat& location
     for (int row = 0; row < score.h; ++row) {
         for (int column = 0; column < score.w; ++column) {
             const float probability = probabilities.row(row)[column];
-            if (probability <= threshold)
+            if (probability <= threshold) {
                 continue;
+            }
             Bbox& box = boxes.emplace_back();
             box.score = probability;
             box.rect = cellRect(column, row, scale);
-            for (std::size_t k = 0; k < box.regression.size(); ++k)
+            for (std::size_t k = 0; k < box.regression.size(); ++k) {
                 box.regression[k] = location.channel(static_cast<int>(k)).row(row)[column];
+            }
         }
     }
     return boxes;
@@ -72,14 +74,16 @@ void nms(std::vector<Bbox>& boxes, float threshold, IouMode mode) {
         const auto suppresses = [&](std::size_t better) {
             return iou(boxes[index].rect, boxes[better].rect, mode) > threshold;
         };
-        if (std::ranges::none_of(kept, suppresses))
+        if (std::ranges::none_of(kept, suppresses)) {
             kept.push_back(index);
+        }
     }
 
     std::ranges::sort(kept);
     std::vector<Bbox> survivors;
-    for (const std::size_t index : kept)
+    for (const std::size_t index : kept) {
         survivors.push_back(std::move(boxes[index]));
+    }
     boxes = std::move(survivors);
 }
 

@@ -47,8 +47,9 @@ constexpr std::size_t kFaceClass = 1;
 
 /// Empty when the box leaves the picture: such a candidate is dropped, not clipped.
 ncnn::Mat cutSquare(const ncnn::Mat& img, const Rect& rect, int side) {
-    if (!in(rect, {0, 0, img.w - 1, img.h - 1}) || rect.width() < 1 || rect.height() < 1)
+    if (!in(rect, {0, 0, img.w - 1, img.h - 1}) || rect.width() < 1 || rect.height() < 1) {
         return {};
+    }
     return resized(cut(img, rect), side, side);
 }
 
@@ -60,8 +61,9 @@ template <typename Test>
 std::vector<Bbox> keepIf(std::vector<Bbox> boxes, Test updateAndTest) {
     std::vector<Bbox> kept;
     for (Bbox& box : boxes) {
-        if (updateAndTest(box))
+        if (updateAndTest(box)) {
             kept.push_back(std::move(box));
+        }
     }
     return kept;
 }
@@ -80,8 +82,9 @@ std::array<Point, 4> cornersAround(const Points& points) {
 
 float meanMovement(const Points& before, const Points& after) {
     float sum = 0;
-    for (std::size_t i = 0; i < kLandmarkCount; ++i)
+    for (std::size_t i = 0; i < kLandmarkCount; ++i) {
         sum += distance(before[i], after[i]);
+    }
     return sum / kLandmarkCount;
 }
 
@@ -97,8 +100,9 @@ std::vector<Bbox> Mtcnn::detect(const Image& image) const {
         toFloat(std::min(image.width, image.height)) * config_.minFaceRatio / kSmallestFace;
     const int width = truncated(toFloat(image.width) / scale);
     const int height = truncated(toFloat(image.height) / scale);
-    if (std::max(width, height) > kMaxSearchSide)
+    if (std::max(width, height) > kMaxSearchSide) {
         return {};
+    }
 
     std::vector<Bbox> faces =
         detection(resizeMatFromBufRGB(image, width, height, false), image.rotation);
@@ -119,8 +123,9 @@ bool Mtcnn::track(const Image& image, const Points& previous, Bbox& box) const {
     const std::array<Point, 4> corners = cornersAround(previous);
     const ncnn::Mat crop = align(image, kLandmarkSide, kLandmarkSide,
                                  ImageFormat2NCNNGRAY(image.format), corners, STD_DST);
-    if (previous.size() != kLandmarkCount || !L106netForward(crop, box))
+    if (previous.size() != kLandmarkCount || !L106netForward(crop, box)) {
         return false;
+    }
     box.landmarks = align(std::move(box.landmarks), corners, STD_DST);
     box.stability = meanMovement(previous, box.landmarks) / distance(corners[0], corners[2]);
     return true;
@@ -132,8 +137,9 @@ bool Mtcnn::L106netForward(const ncnn::Mat& crop, Bbox& box) const {
     const auto confidence = run.value(kConfidenceBlob, kFaceClass);
     const auto offsets = run.values(kOffsetsBlob, 2 * kLandmarkCount);
     const auto visibility = run.values(kVisibilityBlob, 2 * kLandmarkCount);
-    if (!confidence || !offsets || !visibility || *confidence < kMinLandmarkConfidence)
+    if (!confidence || !offsets || !visibility || *confidence < kMinLandmarkConfidence) {
         return false;
+    }
 
     const auto place = [](float offset, float mean) {
         return (offset * 0.5F + mean) * kLandmarkSide;
@@ -167,8 +173,9 @@ std::vector<Bbox> Mtcnn::proposeAt(const ncnn::Mat& img, float scale) const {
     NetRun run(proposalNet_, resized(img, scaled(img.w), scaled(img.h)));
     const auto score = run.maps(kProposalScoreBlob, 2);
     const auto location = run.maps(kProposalRegressionBlob, 4);
-    if (!score || !location || score->w != location->w || score->h != location->h)
+    if (!score || !location || score->w != location->w || score->h != location->h) {
         return {};
+    }
     std::vector<Bbox> boxes = generateBbox(*score, *location, scale, kFaceThreshold);
     nms(boxes, kLevelOverlap, IouMode::Union);
     return boxes;
@@ -186,8 +193,9 @@ bool Mtcnn::rescore(const ncnn::Mat& img, Bbox& box) const {
     NetRun run(refinementNet_, cutSquare(img, box.rect, kRefinementSide));
     const auto probability = run.value(kRefinementScoreBlob, kFaceClass);
     const auto regression = run.values(kRefinementRegressionBlob, box.regression.size());
-    if (!probability || !regression || *probability <= kFaceThreshold)
+    if (!probability || !regression || *probability <= kFaceThreshold) {
         return false;
+    }
     box.score = *probability;
     std::ranges::copy(*regression, box.regression.begin());
     return true;
@@ -197,8 +205,9 @@ bool Mtcnn::placeLandmarks(const ncnn::Mat& img, int angle, Bbox& box) const {
     ncnn::Mat crop = cutSquare(img, box.rect, kLandmarkSide);
     // This net takes plain pixel values.
     kestova::normalise(crop, -kPixelMean * kPixelScale, 1 / kPixelScale);
-    if (!L106netForward(rotate(crop, angle), box))
+    if (!L106netForward(rotate(crop, angle), box)) {
         return false;
+    }
     const Rect upright = rotate(box.rect, img.w, img.h, angle);
     const Point sides = size(upright);
     box.landmarks = lefttop(upright) + Point{sides.x / kLandmarkSide, sides.y / kLandmarkSide} *

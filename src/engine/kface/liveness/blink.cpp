@@ -34,10 +34,11 @@ void mirror(ncnn::Mat& crop, bool topToBottom) {
         ncnn::Mat plane = crop.channel(index);
         for (int y = 0; y < (topToBottom ? plane.h / 2 : plane.h); ++y) {
             float* row = plane.row(y);
-            if (topToBottom)
+            if (topToBottom) {
                 std::swap_ranges(row, row + plane.w, plane.row(plane.h - 1 - y));
-            else
+            } else {
                 std::reverse(row, row + plane.w);
+            }
         }
     }
 }
@@ -94,18 +95,21 @@ private:
 } // namespace
 
 bool Blink::load(ModelLoader& loader) {
-    if (!loader.LoadModel(net_, 0))
+    if (!loader.LoadModel(net_, 0)) {
         return false;
+    }
     const auto classifier = loader.parse();
     return classifier && blink_svm_load_params(*classifier);
 }
 
 bool Blink::blink_svm_load_params(kestova::ByteView blob) {
-    if (blob.size() < sizeof classifier_)
+    if (blob.size() < sizeof classifier_) {
         return false;
-    for (std::size_t i = 0; i < classifier_.size(); ++i)
+    }
+    for (std::size_t i = 0; i < classifier_.size(); ++i) {
         classifier_[i] =
             std::bit_cast<float>(kestova::littleEndianWord(blob.subspan(i * kestova::kWordSize)));
+    }
     return true;
 }
 
@@ -114,8 +118,9 @@ void Blink::CheckEyeBlink(const Image& frame, FaceInfo& face) {
     const EyeCutter cutter(frame, face.landmarks);
     const std::optional<Eye> left = judge(cutter.leftEye());
     const std::optional<Eye> right = judge(cutter.rightEye());
-    if (!left || !right)
+    if (!left || !right) {
         return reset();
+    }
 
     face.leftEyeOpenScore = left->openScore;
     face.rightEyeOpenScore = right->openScore;
@@ -161,8 +166,9 @@ std::optional<Blink::Eye> Blink::judge(const ncnn::Mat& crop) const {
     kestova::NetRun run(net_, input);
     const auto openScore = run.value(kOpenBlob, 0);
     const auto occlusion = run.value(kOcclusionBlob, 1);
-    if (!openScore || !occlusion)
+    if (!openScore || !occlusion) {
         return std::nullopt;
+    }
     return Eye{*openScore, *occlusion};
 }
 

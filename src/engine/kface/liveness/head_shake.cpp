@@ -15,12 +15,14 @@ void HeadShake::checkHeadShake(FaceInfo& face) {
     face.yawOutOfRange = std::abs(face.yaw) > yawAngleThreshold_;
     face.headShake = false;
     window_.push_back(face.yaw);
-    if (window_.size() < kWindowLength)
+    if (window_.size() < kWindowLength) {
         return;
+    }
     face.headShake = head_shake_predict(window_);
     window_.pop_front();
-    if (face.headShake)
+    if (face.headShake) {
         kestova::trace("Detected the head shake motion ");
+    }
 }
 
 bool HeadShake::head_shake_predict(const Window& window) const {

@@ -15,11 +15,13 @@ constexpr int kSmoothedValues = 3;
 
 void MouthOpen::checkMouthOpen(FaceInfo& face) {
     face.mouthMotion = false;
-    if (face.landmarks.size() != kLandmarkCount)
+    if (face.landmarks.size() != kLandmarkCount) {
         return;
+    }
     const float ratio = openingRatio(face.landmarks, kInnerLips);
-    if (!std::isfinite(ratio))
+    if (!std::isfinite(ratio)) {
         return;
+    }
 
     // The window holds smoothed values, so the smoothing feeds on itself and starts with two zeros.
     // Configured thresholds are set against that.
@@ -34,8 +36,9 @@ void MouthOpen::checkMouthOpen(FaceInfo& face) {
 }
 
 float MouthOpen::getSmoothedValue(const Window& window) {
-    if (window.size() < kSmoothedValues)
+    if (window.size() < kSmoothedValues) {
         return 0;
+    }
     return std::accumulate(window.end() - kSmoothedValues, window.end(), 0.0F) / kSmoothedValues;
 }
 

@@ -52,8 +52,9 @@ bool Prism::load(ModelLoader& loader) {
 float Prism::Check(const Image& image, const FaceInfo& face) const {
     std::vector<std::uint8_t> pixels(std::size_t{kInputWidth} * kInputHeight * 3);
     const kestova::TargetPicture crop{pixels.data(), kInputWidth, kInputHeight, ImageFormat::BGR};
-    if (!kfaceImageProcess(image.picture(), cropOf(image, face.rect), crop, image.rotation))
+    if (!kfaceImageProcess(image.picture(), cropOf(image, face.rect), crop, image.rotation)) {
         return kCertainAttack;
+    }
 
     ncnn::Mat input =
         ncnn::Mat::from_pixels(pixels.data(), ncnn::Mat::PIXEL_BGR, kInputWidth, kInputHeight);

@@ -19,8 +19,9 @@ void Smoother::addValues(float pitch, float yaw) {
 }
 
 float Smoother::getSmoothedValue(const Window& window) {
-    if (window.empty())
+    if (window.empty()) {
         return 0;
+    }
     return std::accumulate(window.begin(), window.end(), 0.0F) / static_cast<float>(window.size());
 }
 

@@ -17,8 +17,9 @@ struct Extremes {
 
 /// Widens `start` by every value of the window; NaN widens nothing.
 inline Extremes extremesOf(const Window& window, Extremes start) {
-    for (const float value : window)
+    for (const float value : window) {
         start = {std::min(start.min, value), std::max(start.max, value)};
+    }
     return start;
 }
 
