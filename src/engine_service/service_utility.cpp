@@ -1,6 +1,8 @@
 #include "engine_service/service_utility.h"
 
+#include "engine/support/clock.h"
 #include "engine_service/images.h"
+#include "platform/runtime/clock.h"
 #include "platform/runtime/main_thread.h"
 #include "platform/storage/files.h"
 
@@ -12,6 +14,10 @@ const LynraServiceUtility& LynraServiceUtility::sharedInstance() {
 
 void LynraServiceUtility::mainQueueExecute(const Work& block) {
     runOnMain(block);
+}
+
+void tieEngineClockToPlatform() {
+    setEngineClock([]() -> std::int64_t { return Clock::since({}).count(); });
 }
 
 QVariantMap eventDictionary(LYEventCode code, const char* text) {

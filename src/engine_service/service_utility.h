@@ -48,6 +48,9 @@ private:
     LynraServiceUtility() = default;
 };
 
+/// Makes the engines measure their captures by `Clock`, which setting the date does not move.
+void tieEngineClockToPlatform();
+
 QVariantMap eventDictionary(LYEventCode code, const char* text);
 
 /// Empty when the file cannot be read.

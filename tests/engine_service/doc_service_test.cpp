@@ -6,6 +6,7 @@
 #include "support/engine/engine_clock.h"
 #include "support/opened_blob.h"
 #include "support/scenes.h"
+#include "support/skipping_clock.h"
 #include "support/wait.h"
 
 #include <gmock/gmock.h>
@@ -40,6 +41,7 @@ protected:
         if (*made) {
             (*made)->setDelegate(listener);
         }
+        clock.emplace(); // Frames count the time, however long they take.
         return *made;
     }
 
@@ -58,12 +60,12 @@ protected:
         for (int frame = 0; frame < frames; ++frame) {
             test::runInBackground([&, target = service.get()] {
                 target->processImage(card);
-                clock.advance(200);
+                clock->advance(200);
             });
         }
     }
 
-    test::ManualEngineClock clock;
+    std::optional<test::ManualEngineClock> clock;
     const std::shared_ptr<Listener> listener = std::make_shared<Listener>();
     std::shared_ptr<LynraDocService> service;
 };
@@ -88,6 +90,23 @@ TEST_F(DocService, TwoCapturesOfANarrowCameraGiveTwoElements) {
     const QImage picture = test::pictureIn(blob.elements[1]);
     ASSERT_EQ(picture.size(), QSize(480, 640));
     EXPECT_GT(qGray(picture.pixel(240, 320)), qGray(picture.pixel(240, 100)) + 50);
+}
+
+TEST_F(DocService, TheStackTimeFollowsThePlatformClock) {
+    test::SkippingClock platformClock;
+    LynraDocService::initWithScanDoc(test::modelFileOf(), [&](auto started) { service = started; });
+    ASSERT_TRUE(test::waitUntil([&] { return service != nullptr; }));
+    service->setUploadConfig(
+        {},
+        LynraDocAlgConfig{"card", 1, 2, 0, {{"subType", "flashimage"}, {"stackTime", 3'600'000}}});
+    const auto stateAfterAFrame = [&] {
+        test::runInBackground([&] { service->processImage(test::pictureOf(test::CardScene())); });
+        return service->state();
+    };
+
+    EXPECT_EQ(stateAfterAFrame(), LynraDocService::State::Scanning);
+    platformClock.skip(61min);
+    EXPECT_EQ(stateAfterAFrame(), LynraDocService::State::Finished);
 }
 
 TEST_F(DocService, AFrameOvertakenByANewConfigurationCapturesNothing) {

@@ -30,6 +30,7 @@ public:
         if (const auto earlier = running.lock()) {
             earlier->release();
         }
+        tieEngineClockToPlatform();
         auto engine = std::make_shared<Engine>();
         if (!ly_doc_init(readModelFile(modelPath), &engine->handle)) {
             engine->release();

@@ -71,6 +71,7 @@ std::vector<KSVModule> LynraServiceInstance::getModules() {
 
 std::shared_ptr<LynraServiceInstance> LynraServiceInstance::initWithModelPath(
     const std::optional<QString>& modelPath) {
+    tieEngineClockToPlatform();
     std::shared_ptr<LynraServiceInstance> service(new LynraServiceInstance);
     if (!ly_init(readModelFile(modelPath.value_or(shippedModelPath())), &service->engine_)) {
         lynra_state = CaptureState::StartFailed;
