@@ -171,6 +171,13 @@ TEST(HeadMove, ProgressAndPromptFollowTheClockFace) {
     }
 }
 
+TEST(HeadMove, AThresholdOfZeroCompletesNoHeadMove) {
+    const LYLiveness_action down{.headMove_down = 0, .headMove_orientation = 6};
+    EXPECT_EQ(calculateBallPercent({.pitch = 0.001F}, down), 0);
+    const LYLiveness_action up{.headMove_up = 0, .headMove_orientation = 0};
+    EXPECT_EQ(calculateBallPercent({.pitch = -0.001F}, up), 0);
+}
+
 TEST(FlashColours, AreReadLikeCIntegersModulo26) {
     const std::vector<std::string> colors =
         generateColorVector({.color_seq = "2, 30,14x,,-1,red,16,20,24,"});

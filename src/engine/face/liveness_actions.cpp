@@ -56,8 +56,7 @@ float headMoveProgress(const LYFaceAttr& attr, const LYLiveness_action& action) 
         (attr.yaw - attr.y0) / (movedRight ? action.headMove_right : action.headMove_left);
     const float diagonal = std::sqrt((pitch * pitch + yaw * yaw) * 0.5F);
 
-    // A diagonal is content with either of its two directions, and servers' thresholds allow for
-    // it.
+    // A diagonal is content with either of its two directions.
     switch (action.headMove_orientation) {
     case Up:
         return movedUp ? pitch : 0;
@@ -109,8 +108,9 @@ LYFaceMessage headMoveMessage(int direction) {
 }
 
 float calculateBallPercent(const LYFaceAttr& attr, const LYLiveness_action& action) {
-    // In this order NaN stays NaN, and so completes nothing.
-    return std::min(headMoveProgress(attr, action), 1.0F);
+    // A threshold of 0 would let the least tremor complete the move.
+    const float progress = headMoveProgress(attr, action);
+    return std::isfinite(progress) ? std::min(progress, 1.0F) : 0;
 }
 
 std::vector<std::string> generateColorVector(const LYLiveness_action& action) {

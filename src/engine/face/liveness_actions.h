@@ -17,7 +17,7 @@ ActionKind kindOf(const LYLiveness_action& action);
 LYFaceMessage headMoveMessage(int direction);
 
 /// How far the head has come from the pose `attr.p0`, `attr.y0` in the action's direction; 1
-/// completes the move. 0 for a direction outside 0 to 10.
+/// completes the move. 0 for a direction outside 0 to 10, and for a threshold of 0.
 float calculateBallPercent(const LYFaceAttr& attr, const LYLiveness_action& action);
 
 /// The colours of a flash, one per frame, between two runs of grey.

@@ -12,7 +12,7 @@ float LYProcessReporter::evaluateState(const LYFrame& frame, const LYFaceAttr& a
     if (!attr.has_face) {
         return 0;
     }
-    // The width is in pixels and so outweighs the angles; the progress ring is tuned to that.
+    // The width is in pixels and so outweighs the angles.
     const float side = toFloat(isQuarterTurn(frame.rotation % 360) ? frame.height : frame.width);
     const float width = std::abs(side * (attr.right - attr.left) - 0.5F);
     const float mean =

@@ -13,8 +13,8 @@ namespace {
 using kestova::toFloat;
 
 constexpr int kFaceSide = 64;
-/// The nose sits ten pixels higher than in `dst_landmarks`. Configured limits for brightness rely
-/// on the crop that this gives.
+/// The nose sits ten pixels higher than in `dst_landmarks`. Brightness and blurness are measured
+/// on the crop that this gives, so moving it would change what their limits mean.
 constexpr KeyPoints kFaceTemplate{{{14.2946F, 19.6963F},
                                    {49.5318F, 19.5014F},
                                    {32.0252F, 29.7366F},

@@ -24,7 +24,6 @@ void MouthOpen::checkMouthOpen(FaceInfo& face) {
     }
 
     // The window holds smoothed values, so the smoothing feeds on itself and starts with two zeros.
-    // Configured thresholds are set against that.
     window_.push_back(ratio);
     window_.back() = getSmoothedValue(window_);
     face.mouthOpenScore = window_.back();
