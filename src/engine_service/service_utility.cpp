@@ -1,10 +1,13 @@
 #include "engine_service/service_utility.h"
 
 #include "engine/support/clock.h"
+#include "engine/support/trace.h"
 #include "engine_service/images.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/main_thread.h"
 #include "platform/storage/files.h"
+
+#include <QLoggingCategory>
 
 namespace kestova {
 
@@ -22,6 +25,10 @@ void tieEngineClockToPlatform() {
 
 QVariantMap eventDictionary(LYEventCode code, const char* text) {
     return {{LynraServiceEvent, qToUnderlying(code)}, {kEventTextKey, QString::fromUtf8(text)}};
+}
+
+void applyEngineTraceSetting() {
+    setTraceEnabled(QLoggingCategory("kestova.engine", QtInfoMsg).isDebugEnabled());
 }
 
 std::vector<std::uint8_t> readModelFile(const QString& path) {

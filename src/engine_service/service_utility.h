@@ -53,6 +53,10 @@ void tieEngineClockToPlatform();
 
 QVariantMap eventDictionary(LYEventCode code, const char* text);
 
+/// Keeps the engines off the host's standard output, unless QT_LOGGING_RULES has
+/// "kestova.engine.debug=true". Called before an engine is made.
+void applyEngineTraceSetting();
+
 /// Empty when the file cannot be read.
 std::vector<std::uint8_t> readModelFile(const QString& path);
 

@@ -32,6 +32,7 @@ public:
         }
         tieEngineClockToPlatform();
         auto engine = std::make_shared<Engine>();
+        applyEngineTraceSetting();
         if (!ly_doc_init(readModelFile(modelPath), &engine->handle)) {
             engine->release();
             return nullptr;

@@ -73,6 +73,7 @@ std::shared_ptr<LynraServiceInstance> LynraServiceInstance::initWithModelPath(
     const std::optional<QString>& modelPath) {
     tieEngineClockToPlatform();
     std::shared_ptr<LynraServiceInstance> service(new LynraServiceInstance);
+    applyEngineTraceSetting();
     if (!ly_init(readModelFile(modelPath.value_or(shippedModelPath())), &service->engine_)) {
         lynra_state = CaptureState::StartFailed;
         return nullptr;
