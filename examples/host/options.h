@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace host {
+
+struct Options {
+    /// The flow, with the gateway's key in it if one was given.
+    QString clientConfig;
+
+    // Pictures or clips; empty for the machine's camera.
+    QString face;
+    QString documentFront;
+    QString documentBack;
+
+    /// Empty for none.
+    QString screenshotFolder;
+    bool isUnattended = false;
+};
+
+/// Throws a std::runtime_error of one line for a wrong option and for a file that cannot be used.
+Options parseOptions(const QStringList& arguments);
+
+/// Throws likewise. The back is tried as well, so that it cannot fail in the middle of a flow.
+void setUpCameras(const Options& options);
+
+} // namespace host

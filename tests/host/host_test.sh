@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Runs the test that its argument names.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+samples=$root/resources/samples
+scratch=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$scratch"' EXIT
+cd "$scratch"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+fail() {
+    echo "FAILED: $1" >&2
+    exit 1
+}
+
+# expect_demo STATUS LAST_LINE [OPTION]...
+expect_demo() {
+    local status=0
+    "$root/scripts/demo" --face "$samples/face.mp4" --document "$samples/card_front.jpg" \
+        --document-back "$samples/card_back.jpg" "${@:3}" >output || status=$?
+    cat output
+    [[ $status == "$1" ]] || fail "the demo exited with $status, not $1"
+    [[ $(tail -n 1 output) == "$2" ]] || fail "its last line is not '$2'"
+}
+
+RunsTheFullFlowUnattended() {
+    expect_demo 0 'result: completed K9001' --unattended --screenshots screens --save received
+    (($(ls screens | wc -l) >= 6)) || fail "not every screen was saved"
+    (($(ls -d received/*-document | wc -l) == 2)) || fail "the card's two sides did not arrive"
+    compgen -G 'received/*-face/*.jpg' || fail "no face arrived"
+}
+
+FailsWithTheFlowOfAnotherGateway() {
+    local line
+    coproc { exec "$KESTOVA_GATEWAY" --port 0 --verdict fail; }
+    read -r line <&"${COPROC[0]}"
+    curl --fail --silent --noproxy '*' "${line##* }/flows/document" | grep -v '"C2S_PUB_KEY"' >flow.json
+    openssl pkey -in "$KESTOVA_BUILD/development-keys/online.pem" -pubout -out key.pem
+    expect_demo 1 'result: completed K9004' --client-config flow.json --public-key key.pem
+
+    echo '{"flowId": 7' >damaged.json
+    expect_demo 1 'result: interrupted K7031' --client-config damaged.json
+}
+
+RefusesWrongOptionsInOneLine() {
+    local options status
+    echo 'no picture' >text
+    for options in --colour --flow '--flow iris' '--face missing' '--face text' '--public-key /dev/null' \
+        '--screenshots text/folder' '--client-config text --flow face'; do
+        status=0
+        # shellcheck disable=SC2086
+        "$root/scripts/demo" $options >/dev/null 2>errors || status=$?
+        [[ $status == 2 && $(wc -l <errors) == 1 ]] || fail "$options: status $status, $(cat errors)"
+    done
+}
+
+expect_only_public_symbols() {
+    local name
+    nm --dynamic --defined-only --demangle "$1" | cut -d ' ' -f 3- >symbols
+    ! grep -Ev '^((typeinfo|typeinfo name|vtable) for |non-virtual thunk to )?kestova::' symbols ||
+        fail "foreign symbols are exported"
+    for name in $(grep -oP '^[a-z -]*kestova::\K\w+' symbols | sort -u); do
+        grep -rqE "KESTOVA_EXPORT .*\b$name\b" "$2" || fail "$name is exported, but not public"
+    done
+}
+
+BuildsAndRunsAgainstAnInstallation() {
+    local library
+    cmake --install "$KESTOVA_BUILD" --prefix "$scratch/staged" >/dev/null 2>warnings
+    ((!KESTOVA_DEVELOPMENT_KEYS)) || grep -q 'DEVELOPMENT KEYS' warnings || fail "no warning of the keys"
+    ! grep -rl 'PRIVATE KEY' staged || fail "a private key was installed"
+    mv staged prefix
+
+    library=$(find prefix -name libkestova.so)
+    expect_only_public_symbols "$library" prefix/include
+    # The sanitizers add initialisers of their own.
+    [[ -n $KESTOVA_SANITIZERS ]] || ! nm "$library" | grep _GLOBAL__sub_I_ ||
+        fail "loading the library runs code"
+
+    cmake -S "$root/examples/host" -B host -G Ninja -DCMAKE_PREFIX_PATH="$scratch/prefix" \
+        -DCMAKE_CXX_FLAGS="${KESTOVA_SANITIZERS:+-fsanitize=$KESTOVA_SANITIZERS}"
+    cmake --build host
+    KESTOVA_HOST=$scratch/host/kestova-host expect_demo 0 'result: completed K9003' --flow face
+}
+
+"$1"
