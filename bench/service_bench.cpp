@@ -11,6 +11,7 @@
 #include "engine_service/face/face_service.h"
 #include "engine_service/images.h"
 #include "platform/runtime/main_thread.h"
+#include "platform/ui/images.h"
 #include "side_by_side.h"
 #include "support/scenes.h"
 #include "support/wait.h"

@@ -1,6 +1,5 @@
 #include "engine_service/images.h"
 
-#include <QBuffer>
 #include <QTransform>
 
 #include <algorithm>
@@ -59,13 +58,6 @@ QImage lynra_imageWithLYFrame(const LYFrame& frame) {
 
 QImage turnedClockwise(const QImage& image, int degrees) {
     return image.transformed(QTransform().rotate(degrees));
-}
-
-QByteArray encodeJpeg(const QImage& image, double quality) {
-    constexpr int kBestQuality = 100;
-    const int percent = quality > 0 ? qRound(std::min(quality, 1.0) * kBestQuality) : 0;
-    QBuffer buffer;
-    return image.save(&buffer, "JPEG", percent) ? buffer.data() : QByteArray();
 }
 
 } // namespace kestova

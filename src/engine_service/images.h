@@ -28,7 +28,4 @@ QImage lynra_imageWithLYFrame(const LYFrame& frame);
 
 QImage turnedClockwise(const QImage& image, int degrees);
 
-/// `quality` runs from 0 to 1. Empty for a null image.
-QByteArray encodeJpeg(const QImage& image, double quality);
-
 } // namespace kestova

@@ -4,8 +4,7 @@
 #include "platform/devices/latest_relay.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/values.h"
-
-#include <QBuffer>
+#include "platform/ui/images.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,7 +12,7 @@
 namespace kestova {
 namespace {
 
-constexpr int kPictureQuality = 90;
+constexpr double kPictureQuality = 0.9;
 
 constexpr std::pair<QLatin1StringView, QSize> kPresetSizes[] = {
     {kSessionPreset640x480, {640, 480}},
@@ -49,12 +48,6 @@ std::optional<QSize> frameSizeOf(const QString& preset, VideoOrientation orienta
 QPointF pointFromText(const QString& text) {
     const QString numbers = text.mid(text.indexOf(u'{') + 1);
     return {leadingDouble(numbers), leadingDouble(numbers.section(u',', 1))};
-}
-
-QByteArray jpegOf(const QImage& image) {
-    QBuffer buffer;
-    image.save(&buffer, "JPEG", kPictureQuality);
-    return buffer.data();
 }
 
 void failPicture(KestovaCameraService::PictureHandler handler) {
@@ -172,7 +165,7 @@ void KestovaCameraService::deliver(const std::weak_ptr<KestovaCameraService>& se
         handlers = alive->takePictureHandlers();
     }
     for (const PictureHandler& handler : handlers) {
-        handler(jpegOf(frame.image), std::nullopt);
+        handler(encodeJpeg(frame.image, kPictureQuality), std::nullopt);
     }
     if (receiver) {
         receiver->cameraControllerCaptureOutput(frame);

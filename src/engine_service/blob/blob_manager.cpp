@@ -3,6 +3,7 @@
 #include "core/crypto/crypto_manager.h"
 #include "engine_service/images.h"
 #include "platform/runtime/values.h"
+#include "platform/ui/images.h"
 
 #include <algorithm>
 

@@ -3,16 +3,16 @@
 #include "kestova/js_api_handler.h"
 #include "platform/runtime/base64.h"
 #include "platform/ui/camera_preview.h"
+#include "platform/ui/images.h"
 #include "platform/ui/widgets.h"
 
-#include <QBuffer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace kestova {
 namespace {
 
-constexpr int kJpegQuality = 80;
+constexpr double kJpegQuality = 0.8;
 constexpr qsizetype kLineLength = 64;
 
 } // namespace
@@ -66,11 +66,7 @@ QImage PageCamera::takeFrame() {
 }
 
 QString PageCamera::encodeToBase64String(const QImage& image) {
-    QBuffer jpeg;
-    if (image.isNull() || !image.save(&jpeg, "JPEG", kJpegQuality)) {
-        return {};
-    }
-    const QByteArray text = encodeBase64(jpeg.data());
+    const QByteArray text = encodeBase64(encodeJpeg(image, kJpegQuality));
     QByteArrayList lines;
     for (qsizetype start = 0; start < text.size(); start += kLineLength) {
         lines.append(text.mid(start, kLineLength));

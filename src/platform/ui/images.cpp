@@ -3,6 +3,7 @@
 #include "platform/runtime/literals.h"
 #include "platform/ui/screen_metrics.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QWidget>
@@ -105,6 +106,13 @@ QImage namedImage(const QString& path) {
         }
     }
     return best;
+}
+
+QByteArray encodeJpeg(const QImage& image, double quality) {
+    constexpr int kBestQuality = 100;
+    const int percent = quality > 0 ? qRound(std::min(quality, 1.0) * kBestQuality) : 0;
+    QBuffer buffer;
+    return image.save(&buffer, "JPEG", percent) ? buffer.data() : QByteArray();
 }
 
 QImage blurred(const QImage& image, double sigma) {

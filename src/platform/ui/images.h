@@ -13,6 +13,9 @@ namespace kestova {
 /// can be read. Any thread.
 QImage namedImage(const QString& path);
 
+/// `quality` runs from 0 to 1. Empty for a null image. Any thread.
+QByteArray encodeJpeg(const QImage& image, double quality);
+
 /// A Gaussian blur of standard deviation `sigma` pixels. The edge pixels count as going on for
 /// ever, so the borders do not darken. Any thread.
 QImage blurred(const QImage& image, double sigma);
