@@ -140,10 +140,13 @@ void QidVerifyFactor::warnOfBadSignature(const QIDResponse& response) {
         isWarningOfSignature_ = false;
         quitVerifyWith(response);
     });
+    // The alert can also go without an answer, with the screen that it lies over.
+    const std::shared_ptr<void> whenGone(nullptr, [acknowledge](void*) { acknowledge(); });
+    const Work onOk = [acknowledge, whenGone] { acknowledge(); };
     const auto controller = rootVC_.lock();
     isWarningOfSignature_ =
-        controller && controller->presentAlert(
-                          {u"public key error"_s, u"sign error"_s, {{u"ok"_s, acknowledge}}});
+        controller &&
+        controller->presentAlert({u"public key error"_s, u"sign error"_s, {{u"ok"_s, onOk}}});
     if (!isWarningOfSignature_) {
         quitVerifyWith(response);
     }
