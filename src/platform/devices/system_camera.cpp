@@ -50,6 +50,12 @@ Abilities abilitiesOf(const QCamera& camera) {
     };
 }
 
+/// A webcam keeps its settings from one user to the next, and takes none before it is opened.
+void restoreAutomaticModes(QCamera& camera) {
+    camera.setWhiteBalanceMode(QCamera::WhiteBalanceAuto);
+    camera.setExposureMode(QCamera::ExposureAuto);
+}
+
 /// Of the fluent formats, the smallest that fills the frame, or else the one that comes nearest.
 QCameraFormat bestFormat(const QCameraDevice& device, QSize frame) {
     const auto merit = [frame](const QCameraFormat& format) {
@@ -183,6 +189,7 @@ private:
             qWarning("The camera failed: %s", qUtf8Printable(text));
         });
         camera_->start();
+        restoreAutomaticModes(*camera_);
         abilities_.set(abilitiesOf(*camera_));
         noteExif();
     }
@@ -190,6 +197,7 @@ private:
     void close() {
         abilities_.set({});
         if (camera_) {
+            restoreAutomaticModes(*camera_);
             camera_->stop();
         }
         delete session_.data();
