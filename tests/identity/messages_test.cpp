@@ -115,6 +115,11 @@ TEST(SignedProtocol, TheContentThatRunsIsTheContentThatWasChecked) {
     }
 }
 
+TEST(MetaInformation, ListsTheModulesOfBothCaptureFlowsAndOfTheFaceService) {
+    EXPECT_EQ(KestovaIdentityManager::getMetaInfo().value(u"bioMetaInfo"_s).toString(),
+              u"3.46.0:0,2;JJBBQCRJIICQCQA=;1.2.16.230625103957"_s);
+}
+
 TEST(MetaInformation, NamesAStoredKeyOnlyWhileThatIsThere) {
     const auto keyHash = [] { return KestovaIdentityManager::getMetaInfo().value(u"keyHash"_s); };
     UserDefaults::setValue(u"KSVKeyHash"_s, u"hash"_s);

@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "core/capture/toast_view.h"
 #include "core/crypto/crypto_manager.h"
+#include "identity/rpc_manager.h"
 #include "kestova/host_logging.h"
 #include "kestova/identity_page_handler.h"
 #include "kestova/sdk.h"
@@ -13,6 +14,8 @@
 #include "support/skipping_clock.h"
 
 #include <gmock/gmock.h>
+
+#include <array>
 
 namespace kestova {
 namespace {
@@ -343,10 +346,78 @@ TEST_F(Identity, ATamperedProtocolIsNeverRun) {
 
     session.startAsOffered();
     ASSERT_TRUE(session.screen.waitForAlert());
+    session.screen.host()->dismissAlert();
+    EXPECT_EQ(finish().reason, u"PubKeyFail"_s) << "with an alert that was taken away";
+
+    session.startAsOffered();
+    ASSERT_TRUE(session.screen.waitForAlert());
     ASSERT_TRUE(session.quit());
     EXPECT_FALSE(session.screen.alert());
     EXPECT_THAT(runs, testing::IsEmpty());
 }
+
+enum class Mode { Standard, FastUpload, FastInit, Delegated };
+
+class IdentityMode : public Identity, public testing::WithParamInterface<Mode> {
+protected:
+    IdentityMode() {
+        delegate_->handle = [](const auto& request, const auto& completion) {
+            QidRpcManager().doFastUploadValidateRequest(request, completion);
+        };
+    }
+
+    static bool isStandard() { return GetParam() == Mode::Standard; }
+    static bool callsInit() { return isStandard() || GetParam() == Mode::FastUpload; }
+
+    /// With no screen, so that no alert waits to be answered.
+    QIDResponse runInMode() {
+        const QVariantMap extParams{{kQIDCurrentViewControllerKey, {}},
+                                    {kQIDDelegateValidate, GetParam() == Mode::Delegated}};
+        return run(callsInit() ? extParams : withInitResponse(extParams),
+                   isStandard() ? kStandardId : test::IdentitySession::kId);
+    }
+
+private:
+    const std::shared_ptr<Delegate> delegate_ = installDelegate();
+};
+
+TEST_P(IdentityMode, AnswersOnceForEveryVerdict) {
+    const std::pair<Verdict, QIDResponseCode> cases[] = {
+        {Verdict::pass(), Success},
+        {Verdict::fail(), VerificationFailure},
+        {Verdict::retry(), isStandard() ? Interrupted : VerificationFailure},
+        {Verdict::restartWith({.type = kBehaviourType}), Success},
+    };
+    for (const auto& [verdict, code] : cases) {
+        session.gateway.identity.queueVerdict(verdict);
+        EXPECT_EQ(runInMode().code, code) << verdict.validationRetCode;
+    }
+    EXPECT_EQ(runs.size(), std::size(cases) + 1);
+}
+
+TEST_P(IdentityMode, AnswersOnceForABadSignatureAGarbageReplyAndADeadServer) {
+    session.gateway.identity.setOffer({.protocol = offer.protocol, .isTampered = true});
+    EXPECT_EQ(runInMode().reason, u"PubKeyFail"_s);
+    EXPECT_THAT(runs, testing::IsEmpty());
+    session.gateway.identity.setOffer(offer);
+
+    session.gateway.injectFault(isStandard() ? gateway::kStandardValidate : gateway::kFastValidate,
+                                {.payload = "\xFF\xFF"});
+    EXPECT_EQ(runInMode().code, isStandard() ? NetworkFailure : VerificationFailure);
+
+    KestovaSdk::setGateway(test::unreachableAddress(), {});
+    EXPECT_EQ(runInMode().code, callsInit() ? NetworkFailure : VerificationFailure);
+    EXPECT_THAT(verdicts, testing::Each(QVariantMap{{u"success"_s, false}}));
+}
+
+std::string nameOf(const testing::TestParamInfo<Mode>& mode) {
+    return std::array{"Standard", "FastUpload", "FastInit", "Delegated"}.at(mode.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, IdentityMode,
+                         testing::Values(Mode::Standard, Mode::FastUpload, Mode::FastInit,
+                                         Mode::Delegated),
+                         nameOf);
 
 TEST_F(Identity, RefusedStartsLeaveTheRunningSessionAlone) {
     const auto gate = session.gateway.holdNext(gateway::kFastValidate);

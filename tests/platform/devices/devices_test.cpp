@@ -15,6 +15,7 @@
 
 #include <gmock/gmock.h>
 
+#include <future>
 #include <numbers>
 
 namespace kestova {
@@ -110,6 +111,25 @@ TEST_F(Clips, PlayThroughTheCameraCutToTheFrame) {
     EXPECT_EQ(seventh.format(), QImage::Format_RGB32);
     EXPECT_FALSE(isRed(seventh.pixel(0, 320)));
     EXPECT_FALSE(hardware.isRunning());
+}
+
+TEST_F(Clips, StopWithoutWaitingForTheFrameInDelivery) {
+    ASSERT_TRUE(setCameraFile(CameraPosition::Front, makeClip(30)));
+    std::promise<void> stop;
+    const test::Recorder<bool> began;
+    const test::Recorder<std::future_status> ended;
+    const auto deliver = [began, ended, stopped = stop.get_future().share()](const CameraFrame&) {
+        began(true);
+        ended(stopped.wait_for(test::kPatience));
+    };
+    Feed feed = cameraDevices().back()->start({480, 640}, deliver);
+    ASSERT_TRUE(began.waitFor());
+
+    feed.reset();
+    stop.set_value();
+
+    ASSERT_TRUE(ended.waitFor());
+    EXPECT_THAT(ended.values(), testing::ElementsAre(std::future_status::ready));
 }
 
 TEST_F(Clips, ThatCannotBePlayedAreRefusedWithAReason) {
