@@ -16,7 +16,7 @@ constexpr QLatin1StringView kNetworkSubCode{"K5001"};
 constexpr QStringView kNetworkSubMessage{u"网络错误(network error)(K5001)"};
 constexpr QLatin1StringView kInvalidVerdictReason{"InvalidValidateCode"};
 
-/// The user left or could try again. The unnamed numbers come only from a server's configuration.
+/// The user left or could try again.
 constexpr NVXResultType kInterruptions[] = {
     NVXResultType::CameraPermission,
     NVXResultType{101},

@@ -106,7 +106,7 @@ QString NVXUtils::deviceVersion() {
 }
 
 QString NVXUtils::osVersion() {
-    // The server tells this client from others by the prefix.
+    // The prefix is part of the text that goes to the server, on any system.
     return "iOS "_L1 + systemVersion();
 }
 

@@ -74,7 +74,7 @@ QString KSVLogCommonData::initializeAesKey() {
 }
 
 QString KSVLogCommonData::getNetworkStatus() const {
-    // The server takes "WIFI" for any link whose radio is unknown, and Qt names no radio.
+    // A log line says "WIFI" for any link whose radio is unknown, and Qt names no radio.
     return std::ranges::any_of(QNetworkInterface::allInterfaces(), reachesOut) ? u"WIFI"_s
                                                                                : u"NO_CONNECTION"_s;
 }
