@@ -8,6 +8,9 @@ namespace kestova {
 
 /// In the pipe information: the CommandBlock, put there by the pipeline.
 inline constexpr QLatin1StringView kTaskCommandBlockKey{"commandblock"};
+/// In the pipe information: the host's screen as a `std::weak_ptr<ViewController>`, from the
+/// factor.
+inline constexpr QLatin1StringView kParentViewControllerKey{"parentViewController"};
 
 // Parameters of backward commands.
 inline constexpr QLatin1StringView kCommandRestartTaskIndexKey{"restartindex"};

@@ -112,7 +112,7 @@ PipeInfo OstraKDocFacade::getGlobalConfig() {
     monitor_.set(monitor);
 
     auto pipe = std::make_shared<SharedDictionary>();
-    pipe->set(kDocParentControllerKey, parentViewController_);
+    pipe->set(kParentViewControllerKey, parentViewController_);
     pipe->set(kDocProtocolModelKey, protocolModel_);
     pipe->set(kDocQidIdKey, qidId_);
     pipe->set(kDocHostBarColorKey, parentVCBarTintColor_);

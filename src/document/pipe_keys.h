@@ -7,8 +7,6 @@ namespace kestova {
 
 // From the factor. Objects are `std::shared_ptr`s unless it says otherwise.
 
-/// The host's screen, as a `std::weak_ptr<ViewController>`.
-inline constexpr QLatin1StringView kDocParentControllerKey{"parentViewController"};
 inline constexpr QLatin1StringView kDocProtocolModelKey{"OstraKDocProtocolModel"};
 inline constexpr QLatin1StringView kDocLogicModelKey{"OstraKDocLocalLogicDataModel"};
 inline constexpr QLatin1StringView kDocMonitorKey{"OstraKDocMonitor"};

@@ -110,7 +110,7 @@ PipeInfo NVXLynraFacade::getGlobalConfig() {
 
     pipeInfo_ = std::make_shared<SharedDictionary>();
     if (!request_.vc.expired()) {
-        pipeInfo_->set(face_pipe::kParentViewController, request_.vc);
+        pipeInfo_->set(kParentViewControllerKey, request_.vc);
     }
     pipeInfo_->set(face_pipe::kRemoteConfig, config);
     pipeInfo_->set(kGlobalTimeoutKey, config->coll.time);

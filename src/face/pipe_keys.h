@@ -8,8 +8,6 @@ namespace kestova::face_pipe {
 
 // From the factor.
 
-/// `std::weak_ptr<ViewController>`: the host's screen.
-inline constexpr QLatin1StringView kParentViewController{"parentViewController"};
 /// `std::shared_ptr<const NVXLynraRemoteConfig>`.
 inline constexpr QLatin1StringView kRemoteConfig{"NVXLynraRemoteConfig"};
 /// `std::shared_ptr<KestovaLogMonitor>`.

@@ -34,28 +34,6 @@ void OstraKDocBaseTask::processEvent(const NVXEvent& event, const CompletionCall
     }
 }
 
-Work OstraKDocBaseTask::answering(const CompletionCallback& completion) {
-    return [completion] {
-        if (completion) {
-            completion(true, {});
-        }
-    };
-}
-
-void OstraKDocBaseTask::reset() {
-    IBioAuthTask::reset();
-    ++run_;
-    const auto host = parentViewController();
-    if (std::exchange(isShowingHostAlert_, false) && host) {
-        host->dismissAlert();
-    }
-}
-
-std::shared_ptr<ViewController> OstraKDocBaseTask::parentViewController() const {
-    const auto host = pipe().get<std::weak_ptr<ViewController>>(kDocParentControllerKey);
-    return host ? host->lock() : nullptr;
-}
-
 std::shared_ptr<ViewController> OstraKDocBaseTask::currentViewController() const {
     return pipeObject<ViewController>(kDocCurrentControllerKey);
 }
@@ -67,22 +45,6 @@ QWidget* OstraKDocBaseTask::documentWidget() const {
 void OstraKDocBaseTask::showState(CaptureState state) const {
     if (OstraKSVDocView* view = captureView()) {
         view->stateDidUpdate(state);
-    }
-}
-
-std::shared_ptr<KestovaCameraService> OstraKDocBaseTask::cameraService() const {
-    return pipeObject<KestovaCameraService>(kCameraServiceClassName);
-}
-
-void OstraKDocBaseTask::startCamera() const {
-    if (const auto camera = cameraService()) {
-        camera->startCamera();
-    }
-}
-
-void OstraKDocBaseTask::stopCamera() const {
-    if (const auto camera = cameraService()) {
-        camera->stopCamera();
     }
 }
 
@@ -103,15 +65,7 @@ void OstraKDocBaseTask::addAlertView(Alert alert) {
 }
 
 void OstraKDocBaseTask::addHostAlertView(Alert alert) {
-    for (AlertButton& button : alert.buttons) {
-        button.action = whileRunning([this, action = button.action] {
-            isShowingHostAlert_ = false;
-            action();
-        });
-    }
-    const auto host = parentViewController();
-    isShowingHostAlert_ = host && host->presentAlert(alert);
-    if (!isShowingHostAlert_) {
+    if (!presentAlertOnHost(alert)) {
         alert.buttons.front().action();
     }
 }
@@ -134,7 +88,7 @@ void OstraKDocBaseTask::exitWithFailure(const DocExitScene& scene,
 }
 
 void OstraKDocBaseTask::handleExitActionWithScene(const DocExitScene& scene) {
-    exitWithFailure(scene, kDocUserExitReason.toString());
+    exitWithFailure(scene, kUserExitReason.toString());
 }
 
 void OstraKDocBaseTask::closeFlow(bool animated, Work then) {
@@ -154,7 +108,7 @@ void OstraKDocBaseTask::closeFlow(bool animated, Work then) {
 
 void OstraKDocBaseTask::dismissFlow(Work end) {
     // The screen's buttons can still be pressed while it slides away.
-    ++run_;
+    dropCallbacks();
     closeFlow(true, whileRunning(std::move(end)));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "authengine/task.h"
-#include "core/capture/camera_service.h"
+#include "authengine/capture_task.h"
 #include "document/config/protocol_model.h"
 #include "document/monitor.h"
 #include "document/tasks/exit_scenes.h"
@@ -20,8 +19,7 @@ class LynraDocService;
 /// What every document task has: a copy of the pipe information, so that its writes reach only the
 /// tasks after it, and the ways to end. A task may run several times. Main thread, unless it says
 /// otherwise.
-class OstraKDocBaseTask : public IBioAuthTask,
-                          public std::enable_shared_from_this<OstraKDocBaseTask> {
+class OstraKDocBaseTask : public CaptureTask {
 public:
     /// The retry count of a page's first upload.
     static constexpr qint64 kFirstAttempt = 1;
@@ -30,7 +28,6 @@ public:
     void invokeWithPipeInfo(const PipeInfo& pipeInfo) override;
     /// Answers the quit event once nothing of the flow is left on the screen, and ignores the rest.
     void processEvent(const NVXEvent& event, const CompletionCallback& completion) override;
-    void reset() override;
     PipeInfo pipeInfo() const override { return pipeInfo_; }
 
     /// The task at which every retry and every further page starts.
@@ -42,7 +39,7 @@ public:
                                           bool needCallback);
 
 protected:
-    OstraKDocBaseTask() : IBioAuthTask(QString()) {}
+    OstraKDocBaseTask() : CaptureTask(QString()) {}
 
     // What the pipe holds. A missing model is an empty one.
 
@@ -53,12 +50,6 @@ protected:
     const KSVCfgColl& coll() const { return logicDataModel_->currentModule.coll; }
     qint64 currentRetryCnt() const { return currentRetryCnt_; }
 
-    /// Null when the pipe holds no such object.
-    template <class T>
-    std::shared_ptr<T> pipeObject(const QString& key) const {
-        return pipeInfo_->get<std::shared_ptr<T>>(key).value_or(nullptr);
-    }
-    std::shared_ptr<ViewController> parentViewController() const;
     std::shared_ptr<ViewController> currentViewController() const;
 
     /// Null when there is none, or when it is no `View`.
@@ -68,25 +59,10 @@ protected:
     }
     void showState(CaptureState state) const;
 
-    // Without a camera the first is null, and the others do nothing.
-
-    std::shared_ptr<KestovaCameraService> cameraService() const;
-    void startCamera() const;
-    void stopCamera() const;
+    /// Does nothing without a camera.
     void showFlash(bool on) const;
 
-    // Late work.
-
-    /// Wraps `callback` so that it does nothing once the task has been reset, is closing the flow
-    /// or is gone. It may therefore capture `this`, and is called on the main thread.
-    template <class Callback>
-    auto whileRunning(Callback callback) {
-        return weakly(this, [this, run = run_, callback = std::move(callback)](auto&&... args) {
-            if (run == run_) {
-                callback(std::forward<decltype(args)>(args)...);
-            }
-        });
-    }
+    /// Unless the task has been reset or is closing the flow by then.
     void after(Timer::Duration delay, Work work);
 
     /// On the flow's screen; without one nothing is shown.
@@ -106,8 +82,6 @@ protected:
     void closeFlow(bool animated, Work then);
     /// The same, for a task that goes on to end: `end` is dropped if the host quits meanwhile.
     void dismissFlow(Work end);
-    /// Work that answers an event, whether or not it came with a completion.
-    static Work answering(const CompletionCallback& completion);
 
     /// Goes back to the restart index, and hands the retry count on.
     void handleRestartAction();
@@ -148,8 +122,6 @@ private:
     std::shared_ptr<OstraKDocLocalLogicDataModel> logicDataModel_;
     qint64 currentRetryCnt_ = 0;
     qint64 restartIndex_ = 0;
-    quint64 run_ = 0;
-    bool isShowingHostAlert_ = false;
 };
 
 using DocTaskClasses = ClassFamily<OstraKDocBaseTask>;

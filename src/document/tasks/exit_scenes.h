@@ -14,9 +14,6 @@ struct DocExitScene {
     QLatin1StringView subMessage;
 };
 
-/// "The user left." The server knows it as the fail reason of every end that a button brings about.
-inline constexpr QStringView kDocUserExitReason{u"用户主动退出"};
-
 inline constexpr DocExitScene kDocCameraRefused{NVXResultType::CameraPermission, "K2001"_L1,
                                                 "Failed to access the camera"_L1};
 /// The user gave up on a model file that could not be had.

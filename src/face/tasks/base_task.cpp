@@ -18,9 +18,6 @@ namespace {
 constexpr int kDetectTaskIndex = 3;
 constexpr quint32 kFaceBioType = 300;
 
-/// The server files every exit through an alert under this, whatever made the user leave.
-constexpr QStringView kUserExitReason{u"用户主动退出"};
-
 struct SubCode {
     QString code;
     QString message;
@@ -52,13 +49,10 @@ void runIfGiven(const Work& work) {
 
 void NVXLynraBaseTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
     pipeInfo_.set(pipeInfo);
-    parentViewController_ =
-        pipeInfoObjectForKey<std::weak_ptr<ViewController>>(face_pipe::kParentViewController);
     currentViewController_ = pipeInfoObjectForKey<std::weak_ptr<NavigationController>>(
         face_pipe::kCurrentViewController);
     currentView_ = pipeInfoObjectForKey<QPointer<QWidget>>(face_pipe::kCurrentView);
-    ruxConfig_ =
-        pipeInfoObjectForKey<std::shared_ptr<const NVXLynraRemoteConfig>>(face_pipe::kRemoteConfig);
+    ruxConfig_ = pipeObject<const NVXLynraRemoteConfig>(face_pipe::kRemoteConfig);
     if (!ruxConfig_) {
         ruxConfig_ = std::make_shared<const NVXLynraRemoteConfig>();
     }
@@ -66,41 +60,18 @@ void NVXLynraBaseTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
     pubkey_ = pipeInfo->get<QString>(face_pipe::kPubkey);
     currentRetryCnt_ = integerValue(pipeInfo->value(kCurrentRetryCntKey));
     isLoginMode_ = boolValue(pipeInfo->value(face_pipe::kIsLoginMode));
-    monitor_ = pipeInfoObjectForKey<std::shared_ptr<KestovaLogMonitor>>(face_pipe::kMonitor);
+    monitor_ = pipeObject<KestovaLogMonitor>(face_pipe::kMonitor);
 }
 
 void NVXLynraBaseTask::processEvent(const NVXEvent& event, const CompletionCallback& completion) {
-    if (event.eventType != NVXEventType::Quit) {
-        return;
+    if (event.eventType == NVXEventType::Quit) {
+        stopCamera();
+        dismissViewControllerAnimated(true, answering(completion));
     }
-    if (const auto host = parentViewController(); host && std::exchange(hasAlertOnHost_, false)) {
-        host->dismissAlert();
-    }
-    if (const auto camera = cameraService()) {
-        camera->stopCamera();
-    }
-    dismissViewControllerAnimated(true, [completion] {
-        if (completion) {
-            completion(true, {});
-        }
-    });
-}
-
-void NVXLynraBaseTask::reset() {
-    ++resets_;
-    IBioAuthTask::reset();
-}
-
-std::shared_ptr<ViewController> NVXLynraBaseTask::parentViewController() const {
-    return parentViewController_.lock();
 }
 
 std::shared_ptr<NavigationController> NVXLynraBaseTask::currentViewController() const {
     return currentViewController_.lock();
-}
-
-std::shared_ptr<KestovaCameraService> NVXLynraBaseTask::cameraService() const {
-    return pipeInfoObjectForKey<std::shared_ptr<KestovaCameraService>>(kCameraServiceClassName);
 }
 
 HXECircularView* NVXLynraBaseTask::circularView() const {
@@ -189,16 +160,7 @@ void NVXLynraBaseTask::displayAlertViewWithTitle(const QString& title, const QSt
 }
 
 void NVXLynraBaseTask::displayAlertOnHost(Alert alert) {
-    // Once a button has closed this alert, any other on the host is not this task's to close.
-    for (AlertButton& button : alert.buttons) {
-        button.action = weakly(this, [this, action = std::move(button.action)] {
-            hasAlertOnHost_ = false;
-            runIfGiven(action);
-        });
-    }
-    const auto host = parentViewController();
-    hasAlertOnHost_ = host && host->presentAlert(std::move(alert));
-    if (!hasAlertOnHost_) {
+    if (!presentAlertOnHost(std::move(alert))) {
         exitWithoutHost();
     }
 }
@@ -209,11 +171,12 @@ void NVXLynraBaseTask::dismissViewControllerAnimated(bool animated, Work complet
         runIfGiven(completion);
         return;
     }
-    controller->dismiss(animated, [self = shared_from_this(), completion = std::move(completion)] {
-        self->pipeInfo()->remove(face_pipe::kCurrentViewController);
-        self->currentViewController_.reset();
-        runIfGiven(completion);
-    });
+    controller->dismiss(animated,
+                        [this, self = shared_from_this(), completion = std::move(completion)] {
+                            pipeInfo()->remove(face_pipe::kCurrentViewController);
+                            currentViewController_.reset();
+                            runIfGiven(completion);
+                        });
 }
 
 void NVXLynraBaseTask::operateGlobalTimer(GlobalTimerOperation operation) const {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "authengine/task.h"
-#include "core/capture/camera_service.h"
+#include "authengine/capture_task.h"
 #include "core/log/log_monitor.h"
 #include "face/config/remote_config.h"
 #include "kestova/alert.h"
@@ -11,7 +10,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -21,24 +19,21 @@ class HXECircularView;
 
 /// What the face tasks share: the pipe's contents, the ways to end and to retry, and the alerts.
 ///
-/// A task is held by `std::shared_ptr` and may be released on any thread. All else belongs to the
-/// main thread unless it says otherwise.
-class NVXLynraBaseTask : public IBioAuthTask,
-                         public std::enable_shared_from_this<NVXLynraBaseTask> {
+/// A task may be released on any thread. A reset keeps what it has taken from the pipe: the quit
+/// event that follows needs it.
+class NVXLynraBaseTask : public CaptureTask {
 public:
     /// Overrides call this first.
     void invokeWithPipeInfo(const PipeInfo& pipeInfo) override;
-    /// Answers the quit event, once the task's alert, the camera and the face screen are gone.
+    /// Answers the quit event, once the camera and the face screen are gone.
     void processEvent(const NVXEvent& event, const CompletionCallback& completion) override;
-    /// Keeps what was taken from the pipe: the quit event that follows needs it.
-    void reset() override;
     /// Any thread. Never null.
     PipeInfo pipeInfo() const override { return pipeInfo_.get(); }
 
 protected:
     using Text = std::optional<QString>;
 
-    using IBioAuthTask::IBioAuthTask;
+    using CaptureTask::CaptureTask;
 
     // As they were when the task was invoked.
     const NVXLynraRemoteConfig& ruxConfig() const { return *ruxConfig_; }
@@ -50,37 +45,13 @@ protected:
     bool hasRetriesLeft() const { return currentRetryCnt_ < ruxConfig_->coll.retry; }
 
     // Each is null before it exists and after it has gone.
-    std::shared_ptr<ViewController> parentViewController() const;
     std::shared_ptr<NavigationController> currentViewController() const;
-    std::shared_ptr<KestovaCameraService> cameraService() const;
     HXECircularView* circularView() const;
     QWidget* currentView() const { return currentView_; }
 
     void setCurrentViewController(std::weak_ptr<NavigationController> controller);
     /// Also for the tasks that follow.
     void setCurrentView(QWidget* view);
-
-    /// A value of another type reads as a default `T`.
-    template <class T>
-    T pipeInfoObjectForKey(const QString& key) const {
-        return pipeInfo()->get<T>(key).value_or(T());
-    }
-
-    /// Wraps `callback`, for any thread, so that it does nothing once the task has been reset.
-    template <class Callback>
-    auto untilReset(Callback callback) {
-        return weakly(this, [this, resets = resets_.load(), callback](auto&&... args) {
-            if (resets == resets_) {
-                callback(std::forward<decltype(args)>(args)...);
-            }
-        });
-    }
-
-    /// This task as one of its delegate interfaces.
-    template <class Delegate>
-    std::weak_ptr<Delegate> asDelegate() {
-        return std::dynamic_pointer_cast<Delegate>(shared_from_this());
-    }
 
     // Ending.
 
@@ -130,7 +101,6 @@ protected:
 
 private:
     Guarded<PipeInfo> pipeInfo_{std::make_shared<SharedDictionary>()};
-    std::weak_ptr<ViewController> parentViewController_;
     std::weak_ptr<NavigationController> currentViewController_;
     QPointer<QWidget> currentView_;
     std::shared_ptr<const NVXLynraRemoteConfig> ruxConfig_;
@@ -139,9 +109,6 @@ private:
     qint64 currentRetryCnt_ = 0;
     bool isLoginMode_ = false;
     std::shared_ptr<KestovaLogMonitor> monitor_;
-
-    bool hasAlertOnHost_ = false;
-    std::atomic<quint64> resets_ = 0;
 };
 
 } // namespace kestova

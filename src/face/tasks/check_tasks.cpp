@@ -27,8 +27,8 @@ void NVXLynraCheckTask::checkCameraPermission() {
         exitWithResult(NVXResultType::Success);
         return;
     }
-    const Work proceed = untilReset([this] { exitWithResult(NVXResultType::Success); });
-    const Work refuse = untilReset([this] { showRefusal(); });
+    const Work proceed = whileRunning([this] { exitWithResult(NVXResultType::Success); });
+    const Work refuse = whileRunning([this] { showRefusal(); });
     requestCameraAccess([proceed, refuse](bool granted) {
         granted ? postToMainAfter(kDelayAfterGrant, proceed) : postToMain(refuse);
     });
@@ -61,12 +61,12 @@ void NVXLynraModelFileCheckTask::reset() {
 void NVXLynraModelFileCheckTask::checkModelFile() {
     isShowingToast_ = true;
     KSVToastView::show();
-    const auto onSuccess = untilReset([this](const QString& /*key*/, const QString& path) {
+    const auto onSuccess = whileRunning([this](const QString& /*key*/, const QString& path) {
         dismissToast();
         pipeInfo()->set(face_pipe::kModelFilePath, path);
         exitWithResult(NVXResultType::Success);
     });
-    const auto onError = untilReset([this](const QString& /*message*/) {
+    const auto onError = whileRunning([this](const QString& /*message*/) {
         dismissToast();
         showDownloadFailure();
     });

@@ -246,17 +246,13 @@ void NVXLynraDetectTask::pauseTimerAndServices() {
 }
 
 void NVXLynraDetectTask::resumeTimerAndService() {
-    if (const auto camera = cameraService()) {
-        camera->startCamera();
-    }
+    startCamera();
     prepareTimers();
     countRetry();
 }
 
 void NVXLynraDetectTask::stopCameraAndTimers() {
-    if (const auto camera = cameraService()) {
-        camera->stopCamera();
-    }
+    stopCamera();
     imgMonitorTimer_.stop();
     tipsManager_->reset();
     nineShootCache_.clear();

@@ -179,7 +179,7 @@ void NVXLynraFullMultiActionDetectTask::handleFinish(LynraServiceInstance&, bool
 
     const auto action = std::make_shared<FinishAction>(circularView(), faceTipsManager());
     makeCurrent(action);
-    const Work next = untilReset([this, frames, extInfo] { closeMovie(frames, extInfo); });
+    const Work next = whileRunning([this, frames, extInfo] { closeMovie(frames, extInfo); });
     action->handleFinish(frames, extInfo, [next] { runOnMainSoon(next); });
 }
 
@@ -193,9 +193,10 @@ void NVXLynraFullMultiActionDetectTask::closeMovie(const Frames& frames,
 
     // The blob is built off the main thread, from copies: by then the task may be on its next
     // attempt, with another key.
-    const auto deliver = untilReset([this, frames, extInfo](const std::optional<QByteArray>& blob) {
-        didBuildBlob(blob, frames, extInfo);
-    });
+    const auto deliver =
+        whileRunning([this, frames, extInfo](const std::optional<QByteArray>& blob) {
+            didBuildBlob(blob, frames, extInfo);
+        });
     videoWriter_->finishWithBlock([builder = faceBlobManager(), best = bestOf(frames),
                                    movie = tundraVideoUrl_, metadata = extInfoUrl_, extInfo,
                                    attempt = blobExtInfo(), deliver] {

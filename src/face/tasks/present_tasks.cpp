@@ -29,7 +29,7 @@ void NVXLynraPresentTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
                  QVariantMap{{u"brightness"_s, static_cast<float>(screenBrightness())},
                              {face_record::kTimeCostKey, timeCostSince(start)}});
 
-    if (!presentAnimated(false, untilReset([this] { didPresent(); }))) {
+    if (!presentAnimated(false, whileRunning([this] { didPresent(); }))) {
         exitWithoutHost();
     }
 }

@@ -89,9 +89,7 @@ void NVXLynraUploadTask::handleVerdict(const QVariantMap& verdict,
     }
     dismissViewControllerAnimated(false);
     exitWithResult(NVXResultType::SystemError, QString(), QString(), QString());
-    if (completion) {
-        completion(true, {});
-    }
+    answering(completion)();
 }
 
 void NVXLynraUploadTask::didFinishUploadWithSuccess(bool success, qint64 retCode,
