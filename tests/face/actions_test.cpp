@@ -109,6 +109,9 @@ struct LivenessActions : testing::Test, FaceSession {
 };
 
 TEST_F(LivenessActions, TheSampleClipPassesTheGatewaysOwnOnAWebcamWithoutControls) {
+    if (!kEngineFollowsClip) {
+        GTEST_SKIP() << "the engine is too slow for a live clip in this build";
+    }
     useSampleClip();
     camera.setAcceptsControls(false);
     start(gateway::Protocol::face(gateway::Protocol::kMultiActionUi));
@@ -172,6 +175,9 @@ TEST_F(LivenessActions, ALostFaceStartsTheFlashAndItsMovieAgain) {
 }
 
 TEST_F(LivenessActions, ScaleShrinksThePictureUntilTheFaceHasComeCloser) {
+    if (!kEngineFollowsClip) {
+        GTEST_SKIP() << "the engine is too slow for a live clip in this build";
+    }
     useSampleClip();
     startActions(R"([{"index": 0, "name": "Scale", "config": {"middle_iod": 0.44}}])",
                  R"({"algorithm": {"data_collection": ["far", "near"]}})");

@@ -11,6 +11,13 @@
 
 namespace kestova::test {
 
+/// Whether the shipped model sees enough frames to catch what the face in the sample clip does.
+#ifdef __SANITIZE_THREAD__
+inline constexpr bool kEngineFollowsClip = false;
+#else
+inline constexpr bool kEngineFollowsClip = true;
+#endif
+
 /// The devices and the resources of a face capture. The model is the hand-made one, and the camera
 /// shows no face, until the test says otherwise.
 class FaceSurroundings {
