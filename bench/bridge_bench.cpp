@@ -1,6 +1,7 @@
 // A page's call through the JS bridge and back, beside one bare evaluation of script.
 
 #include "platform/runtime/literals.h"
+#include "side_by_side.h"
 #include "support/screen.h"
 #include "support/test_gateway.h"
 #include "support/web_page.h"
@@ -27,30 +28,40 @@ void serveEventsUntilSet(bool& flag) {
     }
 }
 
+void evaluateOnce(const WebPage& page) {
+    bool isBack = false;
+    page.controller()->contentView()->evaluate(u"1"_s, [&](const QVariant&) { isBack = true; });
+    serveEventsUntilSet(isBack);
+}
+
+/// In a page that does nothing else; between calls an evaluation meets what those leave behind.
 void BareEvaluation(benchmark::State& state) {
     OpenPage host;
     const WebPage page = host.open();
-    bool isBack = false;
     for (auto _ : state) {
-        page.controller()->contentView()->evaluate(u"1"_s, [&](const QVariant&) { isBack = true; });
-        serveEventsUntilSet(isBack);
+        evaluateOnce(page);
     }
 }
 
-/// Each call is made from the reply to the one before, so an iteration is one whole round trip.
+/// The page calls again as soon as it is answered, so from one reply to the next call is one whole
+/// round trip.
 void measureCalls(benchmark::State& state, const QString& preparation) {
-    const auto isCalled = std::make_shared<bool>();
-    serveJsApi(u"ping"_s, [isCalled](auto&, auto&, const JsApiCallback& callback) {
-        *isCalled = true;
-        callback(QVariantMap());
+    bool isCalled = false;
+    JsApiCallback reply;
+    serveJsApi(u"ping"_s, [&](auto&, auto&, const JsApiCallback& callback) {
+        reply = callback;
+        isCalled = true;
     });
     OpenPage host;
     const WebPage page = host.open();
     page.evaluate(preparation + "; (function next() { WallexJSBridge.call('ping', next); })()"_L1);
-    for (auto _ : state) {
-        serveEventsUntilSet(*isCalled);
-    }
-    page.evaluate(u"WallexJSBridge.call = () => {}; 0"_s);
+    serveEventsUntilSet(isCalled);
+
+    const auto roundTrip = [&] {
+        reply(QVariantMap());
+        serveEventsUntilSet(isCalled);
+    };
+    measureSideBySide(state, roundTrip, [&] { evaluateOnce(page); });
 }
 
 void BridgeCall(benchmark::State& state) {
