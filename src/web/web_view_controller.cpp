@@ -178,15 +178,22 @@ void KSVWebViewController::installBackButton() {
 }
 
 void KSVWebViewController::announceBack() {
-    postToMainAfter(kLingerAfterPop, [keptAlive = shared_from_this()] {});
-    contentView_->evaluate(u"typeof window.WallexJSBridge !== 'undefined'"_s,
-                           [webView = contentView_.data()](const QVariant& hasBridge) {
-                               if (hasBridge.toBool()) {
-                                   KSVJsBridge::dispatchEvent(u"back"_s, {}, *webView);
-                               } else {
-                                   JSAPIFailFallBack();
-                               }
-                           });
+    const auto isAnnounced = std::make_shared<bool>(false);
+    const auto announce = [this, isAnnounced](const QVariant& hasBridge) {
+        // Once the service that opened this page is gone, "back" would end a task of the next run.
+        if (std::exchange(*isAnnounced, true) || delegate_.expired() || !contentView_) {
+            return;
+        }
+        if (hasBridge.toBool()) {
+            KSVJsBridge::dispatchEvent(u"back"_s, {}, *contentView_);
+        } else {
+            JSAPIFailFallBack();
+        }
+    };
+    contentView_->evaluate(u"typeof window.WallexJSBridge !== 'undefined'"_s, announce);
+    // Chromium never answers for a document that is replaced first, as while a page loads.
+    postToMainAfter(kLingerAfterPop,
+                    [keptAlive = shared_from_this(), announce] { announce(false); });
 }
 
 void KSVWebViewController::showJavaScriptAlert(const QString& message) {

@@ -133,6 +133,11 @@ Response Gateway::respond(const Request& request) {
     return response;
 }
 
+void Gateway::clearFaults() {
+    const std::lock_guard lock(mutex_);
+    script_.clear();
+}
+
 /// Returns after the delay or the gate, if there is one.
 Fault Gateway::meetNextFault(const std::string& target) {
     Step step;

@@ -99,6 +99,8 @@ public:
 
     void injectFault(const std::string& target, const Fault& fault, int times = 1);
     std::shared_ptr<Gate> holdNext(const std::string& target);
+    /// Forgets the faults and gates that no request has met yet.
+    void clearFaults();
 
     // What has arrived, in order, whether or not a fault met it.
 
