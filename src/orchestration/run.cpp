@@ -13,6 +13,7 @@
 #include "platform/runtime/literals.h"
 #include "platform/runtime/main_thread.h"
 #include "platform/ui/controller_value.h"
+#include "web/web_service.h"
 #include "web/web_view_controller.h"
 
 #include <algorithm>
@@ -140,6 +141,8 @@ void TesselRun::returnToHost() {
     if (const auto parent = parentViewController_.exchange({}).lock()) {
         popBackTo(parent);
     }
+    // What they still have to say would finish a task of the next run.
+    KSVWebService::sharedInstance()->silencePoppedPages();
 }
 
 QVariantMap TesselRun::flowIdField() const {

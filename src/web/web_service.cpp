@@ -129,6 +129,19 @@ void KSVWebService::registerActive(const std::shared_ptr<KSVWebViewController>& 
     }
 }
 
+void KSVWebService::registerPopped(const std::shared_ptr<KSVWebViewController>& page) {
+    std::erase_if(poppedPages_, [](const auto& popped) { return popped.expired(); });
+    poppedPages_.push_back(page);
+}
+
+void KSVWebService::silencePoppedPages() {
+    for (const auto& popped : std::exchange(poppedPages_, {})) {
+        if (const auto page = popped.lock()) {
+            page->silence();
+        }
+    }
+}
+
 void KSVWebService::unregisterActive(const KSVWebViewController& page) {
     activeViewControllerMap_.with([&](auto& pages) { pages.remove(page.uniqueId()); });
 }

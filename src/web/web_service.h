@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace kestova {
 
@@ -36,12 +37,16 @@ public:
     /// earlier configuration set and `config` does not: pages that are pushed by pages rely on it.
     std::shared_ptr<KSVWebViewController> viewControllerWithConfig(const QVariantMap& config);
 
+    /// Cuts off the pages that were popped and are still acting on it. Main thread only.
+    void silencePoppedPages();
+
     void handleJsApi(const QString& api, const QVariantMap& data, const QVariantMap& context,
                      const JsApiCallback& completionCallback) override;
     std::shared_ptr<KSVWebViewController> viewControllerForUniqueId(
         const QString& uniqueId) const override;
     void registerActive(const std::shared_ptr<KSVWebViewController>& page) override;
     void unregisterActive(const KSVWebViewController& page) override;
+    void registerPopped(const std::shared_ptr<KSVWebViewController>& page) override;
 
 private:
     std::shared_ptr<KSVWebViewController> makePage(const QVariantMap& config);
@@ -57,6 +62,7 @@ private:
     // Main thread.
     bool started_ = false;
     QVariantMap globalConfig_;
+    std::vector<std::weak_ptr<KSVWebViewController>> poppedPages_;
 };
 
 } // namespace kestova

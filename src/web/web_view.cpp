@@ -148,6 +148,11 @@ void WebView::evaluate(const QString& script, Evaluated completion) {
     }
 }
 
+void WebView::disconnectBridge() {
+    delegate_.reset();
+    alive_ = std::make_shared<bool>(true);
+}
+
 void WebView::setOpaque(bool opaque) {
     page()->setBackgroundColor(opaque ? Qt::white : Qt::transparent);
 }

@@ -42,6 +42,9 @@ public:
     /// is dropped when this view goes first.
     void evaluate(const QString& script, Evaluated completion = {});
 
+    /// Forgets the navigation delegate, and drops the completions of scripts that are under way.
+    void disconnectBridge();
+
     void setOpaque(bool opaque);
 
     /// Gets the text of each `alert()`. The page does not wait for the user.

@@ -177,11 +177,21 @@ void KSVWebViewController::installBackButton() {
     }
 }
 
+void KSVWebViewController::silence() {
+    leaveSilently();
+    if (contentView_) {
+        contentView_->disconnectBridge();
+    }
+}
+
 void KSVWebViewController::announceBack() {
+    if (const auto delegate = delegate_.lock()) {
+        delegate->registerPopped(
+            std::static_pointer_cast<KSVWebViewController>(shared_from_this()));
+    }
     const auto isAnnounced = std::make_shared<bool>(false);
     const auto announce = [this, isAnnounced](const QVariant& hasBridge) {
-        // Once the service that opened this page is gone, "back" would end a task of the next run.
-        if (std::exchange(*isAnnounced, true) || delegate_.expired() || !contentView_) {
+        if (std::exchange(*isAnnounced, true) || leavesSilently_ || !contentView_) {
             return;
         }
         if (hasBridge.toBool()) {

@@ -20,6 +20,8 @@ public:
 
     virtual void registerActive(const std::shared_ptr<KSVWebViewController>& page) = 0;
     virtual void unregisterActive(const KSVWebViewController& page) = 0;
+    /// The page has left its stack, and lives on for a moment to act on "back".
+    virtual void registerPopped(const std::shared_ptr<KSVWebViewController>& page) = 0;
     virtual void onBack() {}
 };
 
@@ -58,6 +60,9 @@ public:
 
     /// Makes the page's next pop raise no "back", because whoever waited for the page is gone.
     void leaveSilently() { leavesSilently_ = true; }
+
+    /// From now on nothing that the page does reaches native code.
+    void silence();
 
     /// Fitted and centred on a transparent picture of `toSize` logical pixels.
     static QImage scale(const QImage& image, QSize toSize);

@@ -18,9 +18,7 @@ bool isReady(const std::shared_ptr<KSVWebViewController>& page) {
 }
 
 bool isErrorPage(const std::shared_ptr<KSVWebViewController>& page) {
-    return holdsIn(page,
-                   u"document.readyState === 'complete' && location.href !== 'about:blank' "
-                   u"&& !document.querySelector('h1')"_s);
+    return holdsIn(page, u"location.protocol === 'chrome-error:'"_s);
 }
 
 } // namespace
