@@ -140,21 +140,24 @@ TEST_F(DocumentScan, ACardLeftLyingIsNotTakenForItsBack) {
     EXPECT_FALSE(session.records.named(u"docStateChange"_s).empty());
 }
 
-TEST_F(DocumentScan, TheCameraRestsWhileTheApplicationDoes) {
+TEST_F(DocumentScan, TheCameraAndTheTorchRestWhileTheApplicationDoes) {
     session.camera.show(sampleCard(1));
     session.startCard(CaptureMode::FramedTracking, onePageOf(R"([{"subType": "flashimage",
         "useFlash": true, "stackTime": 100000000}])"));
     ASSERT_TRUE(waitUntil([&] { return session.camera.isTorchOn(); }));
     setApplicationActive(false);
     ASSERT_TRUE(waitUntil([&] { return !session.camera.isRunning(); }));
+    EXPECT_FALSE(session.camera.isTorchOn());
     setApplicationActive(true);
     ASSERT_TRUE(waitUntil([&] { return session.camera.isRunning(); }));
+    EXPECT_TRUE(session.camera.isTorchOn());
 
     ASSERT_TRUE(session.pressBack());
     setApplicationActive(false);
     setApplicationActive(true);
     drainMainQueue();
     EXPECT_FALSE(session.camera.isRunning());
+    EXPECT_FALSE(session.camera.isTorchOn());
     ASSERT_TRUE(session.screen.press(u"Quit"_s));
     session.expectEnd(NVXResultType::UserExit);
 }

@@ -85,7 +85,7 @@ void OstraKDocScanDetectTask::processEvent(const NVXEvent& event,
 
 void OstraKDocScanDetectTask::reset() {
     OstraKDocBaseTask::reset();
-    showFlash(false);
+    useTorch(false);
     stopCamera();
     if (const auto service = lynraService_.exchange(nullptr)) {
         service->reset();
@@ -98,13 +98,20 @@ void OstraKDocScanDetectTask::reset() {
 }
 
 void OstraKDocScanDetectTask::pauseTask() const {
+    showFlash(false);
     stopCamera();
 }
 
 void OstraKDocScanDetectTask::resumeTask() const {
     if (!isPause_ && !isComplete_) {
         startCamera();
+        showFlash(usesTorch_);
     }
+}
+
+void OstraKDocScanDetectTask::useTorch(bool on) {
+    usesTorch_ = on;
+    showFlash(on);
 }
 
 const std::vector<KSVScanAlgorithm>& OstraKDocScanDetectTask::scanTask() const {
@@ -137,7 +144,7 @@ void OstraKDocScanDetectTask::processScanTaskWithAlgorithmConfig(
     if (auto* view = captureView<KSVScanCameraProtocol>()) {
         view->changeUIBaseAlgConfig(algorithm);
     }
-    showFlash(algorithm.useFlash);
+    useTorch(algorithm.useFlash);
 
     const LynraDocAlgConfig config{.docType = coll().docType.value_or(QString()),
                                    .pageNo = coll().pageNo.value_or(0),
@@ -240,7 +247,6 @@ void OstraKDocScanDetectTask::hanldleScanTaskComplete() {
 void OstraKDocScanDetectTask::handleQuit() {
     isPause_ = true;
     recordClick(u"CAPTURE"_s, u"go_back"_s, MissingPage::Unknown);
-    showFlash(false);
     pauseTask();
     addAlertView(OstraKDocAlertController::createAlertWithType(
         DocAlertType::UserCancel, whileRunning([this] { quit(); }),

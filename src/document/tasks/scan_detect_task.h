@@ -50,6 +50,9 @@ protected:
     void startScanTask(qint64 index);
     /// Starts the next sub-task, or completes the page after the last.
     void continueScan();
+    /// The torch keeps this setting across a pause.
+    void useTorch(bool on);
+
     void recordScanTaskEnd(const KSVScanAlgorithm& algorithm) const;
 
     /// The view's corners, as the engine takes them.
@@ -74,6 +77,7 @@ private:
     /// From the user's request to quit until the next run.
     std::atomic<bool> isPause_ = false;
     qint64 currentTaskIndex_ = 0;
+    bool usesTorch_ = false;
 };
 
 } // namespace kestova

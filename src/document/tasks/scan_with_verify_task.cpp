@@ -85,7 +85,7 @@ void KDocScanWithVerifyDetectTask::showConfirmPage(const Picture& picture) {
     isShowingConfirmPage_ = true;
     isAwaitingChoice_ = true;
     recordForPage(u"enterDocCfmPage"_s, {}, MissingPage::First);
-    showFlash(false);
+    useTorch(false);
     if (auto* view = confirmCameraView()) {
         view->showConfirmPage(picture.image);
     }
