@@ -107,16 +107,20 @@ TEST(DocumentFrame, IsDrawnWhereTheEngineIsToldItIs) {
             view->changeUIBaseAlgConfig(KSVScanAlgorithm::modelFromDict(
                 {{u"rotationAngle"_s, 25}, {u"rotationMode"_s, mode}}));
             view->ligthAllFrame(true);
-            stage.screenshot(u"tilted-"_s + mode);
 
             const DocCorners corners = view->frameCornerArray();
-            for (std::size_t side = 0; side < corners.size(); ++side) {
-                const QPointF middle =
-                    fromPictureFractions((corners[side] + corners[(side + 1) % 4]) / 2);
-                EXPECT_EQ(stage.screen.colorAt({qFloor(middle.x()), qFloor(middle.y())}),
-                          kDocHighlightColor)
-                    << "side " << side;
-            }
+            const auto isDrawnThere = [&] {
+                const QImage picture = stage.screen.picture();
+                return std::ranges::all_of(std::array{0, 1, 2, 3}, [&](int side) {
+                    const QPointF middle =
+                        fromPictureFractions((corners[side] + corners[(side + 1) % 4]) / 2);
+                    return picture.pixelColor(qFloor(middle.x()), qFloor(middle.y())) ==
+                           kDocHighlightColor;
+                });
+            };
+            EXPECT_FALSE(isDrawnThere()) << "it swings there";
+            EXPECT_TRUE(waitUntil(isDrawnThere));
+            stage.screenshot(u"tilted-"_s + mode);
         }
     }
 }

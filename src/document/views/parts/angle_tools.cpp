@@ -14,23 +14,30 @@ constexpr double kMinAngle = 0.0001;
 constexpr double kViewDistance = 700;
 constexpr QLatin1StringView kLeftRightMode{"LR"};
 
-QTransform tiltAboutOrigin(double degrees, bool isLeftRight) {
-    const double shortening = std::cos(qDegreesToRadians(degrees));
-    const double depth = std::sin(qDegreesToRadians(degrees)) / kViewDistance;
-    return isLeftRight ? QTransform(shortening, 0, depth, 0, 1, 0, 0, 0, 1)
-                       : QTransform(1, 0, 0, 0, shortening, -depth, 0, 0, 1);
+double shortening(double degrees) {
+    return std::cos(qDegreesToRadians(degrees));
+}
+
+double depth(double degrees) {
+    return std::sin(qDegreesToRadians(degrees)) / kViewDistance;
 }
 
 } // namespace
 
 void KSVScanCameraAngleTools::setAngle(double angle, const std::optional<QString>& rotationMode) {
-    transform_.reset();
+    tilt_ = {};
     if (angle > kMinAngle) {
-        const QPointF center = cameraViewFrameRect_.center();
-        transform_ = QTransform::fromTranslate(-center.x(), -center.y()) *
-                     tiltAboutOrigin(angle, rotationMode == kLeftRightMode) *
-                     QTransform::fromTranslate(center.x(), center.y());
+        (rotationMode == kLeftRightMode ? tilt_.leftRight : tilt_.topBottom) = angle;
     }
+}
+
+QTransform KSVScanCameraAngleTools::transformAt(Tilt tilt) const {
+    const QPointF center = cameraViewFrameRect_.center();
+    const QTransform aboutOrigin(shortening(tilt.leftRight), 0, depth(tilt.leftRight),  //
+                                 0, shortening(tilt.topBottom), -depth(tilt.topBottom), //
+                                 0, 0, 1);
+    return QTransform::fromTranslate(-center.x(), -center.y()) * aboutOrigin *
+           QTransform::fromTranslate(center.x(), center.y());
 }
 
 DocCorners KSVScanCameraAngleTools::frameCornerArray() const {

@@ -13,24 +13,34 @@ namespace kestova {
 /// the engine judges the card against what the user sees.
 class KSVScanCameraAngleTools {
 public:
+    /// In degrees.
+    struct Tilt {
+        /// Brings the left edge closer.
+        double leftRight = 0;
+        /// Brings the bottom edge closer.
+        double topBottom = 0;
+    };
+
     /// `frameRect` is on the screen.
     explicit KSVScanCameraAngleTools(const QRectF& frameRect) : cameraViewFrameRect_(frameRect) {}
 
-    /// In degrees. Mode "LR" brings the left edge closer, any other the bottom edge. Only a
-    /// positive angle tilts.
+    /// In degrees. Mode "LR" tilts left and right, any other top and bottom. Only a positive
+    /// angle tilts.
     void setAngle(double angle, const std::optional<QString>& rotationMode);
 
     const QRectF& cameraViewFrameRect() const { return cameraViewFrameRect_; }
-    /// From the untilted plane to the screen.
-    const QTransform& transform() const { return transform_; }
-    QPointF convertPoint(QPointF point) const { return transform_.map(point); }
+    Tilt tilt() const { return tilt_; }
+
+    /// From the untilted plane to the screen, for any tilt on the way to the one that was set.
+    QTransform transformAt(Tilt tilt) const;
+    QPointF convertPoint(QPointF point) const { return transformAt(tilt_).map(point); }
 
     /// In fractions of the camera's picture.
     DocCorners frameCornerArray() const;
 
 private:
     QRectF cameraViewFrameRect_;
-    QTransform transform_;
+    Tilt tilt_;
 };
 
 } // namespace kestova

@@ -43,7 +43,12 @@ void KSVBaseScanCameraView::stateDidUpdate(CaptureState state) {
 
 void KSVBaseScanCameraView::changeUIBaseAlgConfig(const KSVScanAlgorithm& algorithm) {
     cameraAngleTools_.setAngle(algorithm.rotationAngle, algorithm.rotationMode);
-    update();
+    leftRightTilt_.glideTo(cameraAngleTools_.tilt().leftRight);
+    topBottomTilt_.glideTo(cameraAngleTools_.tilt().topBottom);
+}
+
+QTransform KSVBaseScanCameraView::shownTilt() const {
+    return cameraAngleTools_.transformAt({leftRightTilt_.value(), topBottomTilt_.value()});
 }
 
 void KSVBaseScanCameraView::ligthAllFrame(bool isLit) {
@@ -54,18 +59,17 @@ void KSVBaseScanCameraView::ligthAllFrame(bool isLit) {
     lightFaceFrame(isLit);
 }
 
-void KSVBaseScanCameraView::light(bool& part, bool isLit) {
-    if (std::exchange(part, isLit) != isLit) {
+void KSVBaseScanCameraView::lightLayer(bool& part, bool needlight) {
+    if (std::exchange(part, needlight) != needlight) {
         update();
     }
 }
 
-void KSVBaseScanCameraView::paintBackground(QPainter& painter, const QColor& color) const {
-    paintSurround(painter, rect(),
-                  cameraAngleTools_.transform().map(roundedFramePath(cameraRect())), color);
+void KSVBaseScanCameraView::drawBackgroundFrame(QPainter& painter, const QColor& color) const {
+    paintSurround(painter, rect(), shownTilt().map(roundedFramePath(cameraRect())), color);
 }
 
-void KSVBaseScanCameraView::paintFrame(QPainter& painter) const {
+void KSVBaseScanCameraView::drawCameraRect(QPainter& painter) const {
     const auto colorOf = [this](bool isLit) { return isLit ? strokeColor_ : QColor(Qt::white); };
     const auto paintEdge = [&](QPointF from, QPointF to, bool isLit) {
         QPainterPath edge(from);
@@ -77,7 +81,7 @@ void KSVBaseScanCameraView::paintFrame(QPainter& painter) const {
     constexpr QPointF kReachDown(0, kDocCornerReach);
     constexpr QPointF kArcDown(0, kDocFrameRadius);
 
-    painter.setTransform(cameraAngleTools_.transform(), true);
+    painter.setTransform(shownTilt(), true);
     paintEdge(topLeft + kReachDown, bottomLeft - kArcDown, lights_.left);
     paintEdge(topRight + kArcDown, bottomRight - kReachDown, lights_.right);
     paintEdge(topLeft + kReachAcross, topRight - kReachAcross, lights_.top);

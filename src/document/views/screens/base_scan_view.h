@@ -2,6 +2,7 @@
 
 #include "document/views/parts/angle_tools.h"
 #include "document/views/screens/doc_view.h"
+#include "platform/ui/animated_value.h"
 
 namespace kestova {
 
@@ -15,15 +16,16 @@ class KSVBaseScanCameraView : public OstraKSVDocView,
 public:
     void stateDidUpdate(CaptureState state) override;
 
+    /// The frame swings into its tilt; its corners are at once those where it comes to rest.
     void changeUIBaseAlgConfig(const KSVScanAlgorithm& algorithm) override;
     DocCorners frameCornerArray() const override { return cameraAngleTools_.frameCornerArray(); }
 
     void ligthAllFrame(bool isLit) override;
-    void lightTop(bool isLit) override { light(lights_.top, isLit); }
-    void lightBottom(bool isLit) override { light(lights_.bottom, isLit); }
-    void lightLeft(bool isLit) override { light(lights_.left, isLit); }
-    void lightRight(bool isLit) override { light(lights_.right, isLit); }
-    void lightCorner(bool isLit) override { light(lights_.corners, isLit); }
+    void lightTop(bool isLit) override { lightLayer(lights_.top, isLit); }
+    void lightBottom(bool isLit) override { lightLayer(lights_.bottom, isLit); }
+    void lightLeft(bool isLit) override { lightLayer(lights_.left, isLit); }
+    void lightRight(bool isLit) override { lightLayer(lights_.right, isLit); }
+    void lightCorner(bool isLit) override { lightLayer(lights_.corners, isLit); }
     /// This frame has no part for the portrait.
     void lightFaceFrame(bool) override {}
 
@@ -35,9 +37,9 @@ protected:
 
     // For the `paintEvent` of a subclass.
 
-    void paintBackground(QPainter& painter, const QColor& color) const;
+    void drawBackgroundFrame(QPainter& painter, const QColor& color) const;
     /// Leaves the painter tilted like the frame.
-    void paintFrame(QPainter& painter) const;
+    void drawCameraRect(QPainter& painter) const;
 
 private:
     struct Lights {
@@ -48,10 +50,13 @@ private:
         bool corners = true;
     };
 
-    void light(bool& part, bool isLit);
+    void lightLayer(bool& part, bool needlight);
+    QTransform shownTilt() const;
 
     const QColor strokeColor_;
     KSVScanCameraAngleTools cameraAngleTools_;
+    AnimatedValue leftRightTilt_{this};
+    AnimatedValue topBottomTilt_{this};
     Lights lights_;
     ImageView* successView_;
     QWidget* toastMask_;

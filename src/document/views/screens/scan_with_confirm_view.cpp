@@ -179,11 +179,11 @@ void KSVScanWithConfirmCameraView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (stillPicture_) {
         paintStillPicture(painter, rect(), *stillPicture_);
-        paintBackground(painter, backgroundColor_);
+        drawBackgroundFrame(painter, backgroundColor_);
         return;
     }
-    paintBackground(painter, backgroundColor_);
-    paintFrame(painter);
+    drawBackgroundFrame(painter, backgroundColor_);
+    drawCameraRect(painter);
     for (const Guide& guide : guides_) {
         drawImage(painter, guide.frame, guide.image, Gravity::Stretch);
     }
