@@ -16,6 +16,7 @@ AnimatedValue::AnimatedValue(QWidget* widget, double value)
         value_ = now.toDouble();
         widget_->update();
     });
+    QObject::connect(&animation_, &QVariantAnimation::finished, [this] { set(target_); });
 }
 
 bool AnimatedValue::isAnimating() const {
@@ -33,6 +34,10 @@ void AnimatedValue::glideTo(double target, Duration duration) {
         target_ = target;
         start({{0, value_}, {1, target}}, duration, QEasingCurve::OutQuad, 1);
     }
+}
+
+void AnimatedValue::twitchTo(double peak, Duration duration) {
+    start({{0, target_}, {1, peak}}, duration, QEasingCurve::Linear, 1);
 }
 
 void AnimatedValue::repeat(double from, double to, Duration duration, Repeat repeat) {

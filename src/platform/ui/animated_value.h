@@ -27,6 +27,8 @@ public:
     // Each of these replaces a running animation.
     void set(double value);
     void glideTo(double target, Duration duration = Duration(250));
+    /// Leaves its resting value for `peak` at an even pace, and then jumps back.
+    void twitchTo(double peak, Duration duration);
     /// Runs at an even pace, without end. `duration` is that of one way.
     void repeat(double from, double to, Duration duration, Repeat repeat = Repeat::FromStart);
 

@@ -44,8 +44,7 @@ KSVCaptureButton::KSVCaptureButton(QPointF center, const QColor& borderColor,
     setGeometry(centeredRect({side, side}, center).toAlignedRect());
     setAccessibleName(OstraKDocLocalizedString::localizedStringWithKey(u"kdoc_take_photo"_s));
     connect(this, &QAbstractButton::pressed, this,
-            [this] { discScale_.glideTo(kPressedScale, kPressDuration); });
-    connect(this, &QAbstractButton::released, this, [this] { discScale_.set(1); });
+            [this] { discScale_.twitchTo(kPressedScale, kPressDuration); });
 }
 
 void KSVCaptureButton::paintEvent(QPaintEvent* event) {

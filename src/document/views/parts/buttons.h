@@ -10,7 +10,7 @@ inline constexpr QLatin1StringView kDocCaptureButtonName{"capture"};
 inline constexpr QLatin1StringView kDocSubmitButtonName{"submit"};
 inline constexpr QLatin1StringView kDocRetakeButtonName{"retake"};
 
-/// The shutter: a disc in a ring. The disc gives way when it is pressed.
+/// The shutter: a disc in a ring. The disc gives way for a moment at each press.
 class KSVCaptureButton : public Button {
 public:
     /// `borderColor` fills the gap between the two, which are in `normalColor`.

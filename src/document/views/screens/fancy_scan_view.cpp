@@ -28,6 +28,7 @@ OstraKSVFancyScanCameraView::OstraKSVFancyScanCameraView(QWidget* parent)
     // Moved like any frame on the screen. The blob's crop grows back to the whole picture.
     setViewFinderRect(toViewFinder({QPointF(), displayedPictureRect().size()}));
     poweredByKestova();
+    beginBreatheAnimate();
 }
 
 void OstraKSVFancyScanCameraView::stateDidUpdate(CaptureState state) {
@@ -63,6 +64,10 @@ void OstraKSVFancyScanCameraView::startOver() {
 }
 
 void OstraKSVFancyScanCameraView::beginCapture() {
+    beginBreatheAnimate();
+}
+
+void OstraKSVFancyScanCameraView::beginBreatheAnimate() {
     breath_.repeat(1, kBreathScale, kBreathDuration, AnimatedValue::Repeat::BackAndForth);
 }
 

@@ -38,6 +38,7 @@ protected:
 
 private:
     void startOver();
+    void beginBreatheAnimate();
     void setDefaultCornersVisible(bool visible);
 
     OstraKSVInsetsLabelView* tipLabel_;
