@@ -241,13 +241,17 @@ TEST(DocumentViews, CornersThatCoincideGetNoMark) {
 TEST(DocumentTexts, LongTipsWrapOrAreCutButNeverOverflow) {
     const Stage stage;
     const QString longText = u"a rather long tip "_s.repeated(12);
-    auto* bubble = new OstraKSVInsetsLabelView(stage.parent());
+    auto* bubble = addTipBubble(stage.parent());
+    EXPECT_EQ(bubble->sizeHint(), QSize(0, 0));
+    bubble->setText(QString());
     EXPECT_EQ(bubble->sizeHint(), QSize(100, 20));
     bubble->setText(u"One line"_s);
     EXPECT_GE(bubble->sizeHint().height(), 60);
     bubble->setText(longText);
     EXPECT_LE(bubble->sizeHint().width(), 375);
     EXPECT_GT(bubble->sizeHint().height(), 150);
+    bubble->setFont(systemFont(8));
+    EXPECT_LT(bubble->sizeHint().height(), 150);
 
     auto* tip = new DocTipLabel({0, 0, 300, 50}, 18, 2, stage.parent());
     tip->setTip(longText);
@@ -260,7 +264,7 @@ TEST(DocumentTexts, ATipFallsBackToItsDefaultOrToTheRequestForTheCard) {
     const TemporaryTheme theme(
         {{u"strings_default.json"_s,
           R"({"kdoc_msg_integrity": "", "kdoc_msg_no_card_X_1": "Show it"})"}});
-    auto* bubble = new OstraKSVInsetsLabelView(stage.parent());
+    auto* bubble = addTipBubble(stage.parent());
     const std::tuple<LYDocMessage, QString, QString> cases[] = {
         {LYDocMessage::Incomplete, u"X_1"_s, u"Move Father"_s},
         {LYDocMessage::WrongSide, u"X_1"_s, u"Show it"_s},

@@ -4,8 +4,11 @@
 #include "platform/ui/drawing.h"
 #include "platform/ui/screen_metrics.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QtMath>
+
+#include <utility>
 
 namespace kestova {
 namespace {
@@ -14,14 +17,13 @@ constexpr int kFontSize = 20;
 constexpr double kCornerRadius = 10;
 /// Between the text and the bubble's edge.
 constexpr int kEdgeInset = 10;
-/// Between the bubble and the screen's edge.
-constexpr QMargins kContentInsets{50, 10, 50, 10};
+/// Between a tip's bubble and the screen's edge.
+constexpr QMargins kTipInsets{50, 10, 50, 10};
 constexpr float kLitOpacity = 0.55F;
 
 } // namespace
 
 OstraKSVInsetsLabel::OstraKSVInsetsLabel(QWidget* parent) : Label(parent) {
-    setFont(systemFont(kFontSize));
     setMargin(kEdgeInset);
 }
 
@@ -54,15 +56,14 @@ OstraKSVInsetsLabelView::OstraKSVInsetsLabelView(QWidget* parent)
       label_(new OstraKSVInsetsLabel(this)),
       normalColor_(docThemeColor(kDocFrameBackgroundColorKey)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(screenBounds());
-    label_->setTextColor(docThemeColor(kDocFrameTipsColorKey));
+    setFont(systemFont(kFontSize));
     setIsLight(false);
     layOutLabel();
 }
 
-void OstraKSVInsetsLabelView::setText(const QString& text) {
-    if (text != label_->text()) {
-        label_->setText(text);
+void OstraKSVInsetsLabelView::setText(const std::optional<QString>& text) {
+    if (std::exchange(text_, text) != text) {
+        label_->setText(text.value_or(QString()));
         layOutLabel();
     }
 }
@@ -73,8 +74,26 @@ void OstraKSVInsetsLabelView::setIsLight(bool isLight) {
     label_->setBubbleColor(isLight ? lit : normalColor_);
 }
 
+void OstraKSVInsetsLabelView::setContentInsets(const QMargins& insets) {
+    contentInsets_ = insets;
+    layOutLabel();
+}
+
+void OstraKSVInsetsLabelView::setPreferredMaxLayoutWidth(int width) {
+    preferredMaxLayoutWidth_ = width;
+    layOutLabel();
+}
+
 QSize OstraKSVInsetsLabelView::sizeHint() const {
-    return label_->size().grownBy(kContentInsets);
+    return text_ ? label_->size().grownBy(contentInsets_) : QSize(0, 0);
+}
+
+void OstraKSVInsetsLabelView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        label_->setFont(font());
+        layOutLabel();
+    }
+    QWidget::changeEvent(event);
 }
 
 void OstraKSVInsetsLabelView::resizeEvent(QResizeEvent*) {
@@ -82,8 +101,20 @@ void OstraKSVInsetsLabelView::resizeEvent(QResizeEvent*) {
 }
 
 void OstraKSVInsetsLabelView::layOutLabel() {
-    const QSize size = label_->sizeWithin(screenSize().shrunkBy(kContentInsets).width());
+    const QSize size = label_->sizeWithin(preferredMaxLayoutWidth_ - contentInsets_.left() -
+                                          contentInsets_.right());
     label_->setGeometry({centeredRect(size, QRectF(rect()).center()).topLeft().toPoint(), size});
+    updateGeometry();
+}
+
+OstraKSVInsetsLabelView* addTipBubble(QWidget* parent) {
+    auto* bubble = new OstraKSVInsetsLabelView(parent);
+    bubble->setTextColor(docThemeColor(kDocFrameTipsColorKey));
+    bubble->setTextAlignment(Qt::AlignCenter);
+    bubble->setPreferredMaxLayoutWidth(screenSize().width());
+    bubble->setContentInsets(kTipInsets);
+    bubble->setGeometry(screenBounds());
+    return bubble;
 }
 
 } // namespace kestova

@@ -36,7 +36,7 @@ QVariantMap frameConfig(const QString& type, const KSVCfgColl& coll) {
 } // namespace
 
 OstraKSVFancyFrameScanCameraView::OstraKSVFancyFrameScanCameraView(QWidget* parent)
-    : OstraKSVDocView(parent), tipLabel_(new OstraKSVInsetsLabelView(this)) {}
+    : OstraKSVDocView(parent), tipLabel_(addTipBubble(this)) {}
 
 void OstraKSVFancyFrameScanCameraView::setColl(const KSVCfgColl& coll, bool showPowerByKestova) {
     currentDocType_ = coll.pageKey();

@@ -22,7 +22,7 @@ constexpr AnimatedValue::Duration kBreathDuration = 400ms;
 
 OstraKSVFancyScanCameraView::OstraKSVFancyScanCameraView(QWidget* parent)
     : OstraKSVDocView(parent),
-      tipLabel_(new OstraKSVInsetsLabelView(this)),
+      tipLabel_(addTipBubble(this)),
       successView_(addSuccessView(this)),
       cardLocationView_(new OstraCardLocationView(this)) {
     // Moved like any frame on the screen. The blob's crop grows back to the whole picture.
