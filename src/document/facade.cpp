@@ -134,7 +134,7 @@ std::shared_ptr<OstraKDocMonitor> OstraKDocFacade::startMonitor(const KSVCfgColl
     });
     const qint64 pageCount = std::ssize(config.modules);
     monitor->addLog({{u"module"_s, kDocModuleName}}, u"ktech_enter"_s);
-    // The log server groups this client's records under that brand.
+    // The brand is a fixed value of the record, whatever the device.
     monitor->addLog({{u"params"_s, iosCfgStr_}, {u"deviceBrand"_s, u"iphone"_s}}, u"startKdoc"_s);
     monitor->addLog({{u"captureResult"_s, config.captureMode.value_or(-1)},
                      {u"maxPage"_s, pageCount > 0 ? pageCount : -1}},

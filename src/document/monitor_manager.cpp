@@ -20,7 +20,7 @@ void OstraKDocMonitorManager::monitorImage(const QImage& image) {
         return;
     }
     lastCacheTime_ = Clock::now();
-    // For a scan, the server's maximum does not count the first frame.
+    // A scan keeps its first frame in addition to the maximum; a photograph does not.
     const qint64 maximum =
         std::min<qint64>(config_.monitorMaxFrameCount.value_or(0), std::numeric_limits<int>::max());
     saveMonitorImage(image, maximum + 1);

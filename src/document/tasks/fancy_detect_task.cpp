@@ -13,8 +13,12 @@ constexpr Timer::Duration kTipInterval = 1s;
 void OstraKDocFancyDetectTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
     showImage_ = {};
     lastMsgCode_ = LYDocMessage::NoDocument;
-    tipsTimer_.startRepeating(kTipInterval, whileRunning([this] { realUpdateMessageCode(); }));
+    prepareTimer();
     OstraKDocScanDetectTask::invokeWithPipeInfo(pipeInfo);
+}
+
+void OstraKDocFancyDetectTask::prepareTimer() {
+    tipsTimer_.startRepeating(kTipInterval, whileRunning([this] { realUpdateMessageCode(); }));
 }
 
 void OstraKDocFancyDetectTask::reset() {

@@ -20,6 +20,7 @@ protected:
 
 private:
     OstraKSVFancyScanViewProtocol* fancyCaptureView() const;
+    void prepareTimer();
     void realUpdateMessageCode() const;
 
     /// The picture of this run's last "docimage" sub-task.

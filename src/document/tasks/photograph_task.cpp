@@ -28,7 +28,7 @@ void OstraKDocPhotographTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
     showState(CaptureState::Capturing);
 
     if (const auto camera = cameraService()) {
-        camera->setDelegate(std::static_pointer_cast<OstraKDocPhotographTask>(shared_from_this()));
+        camera->setDelegate(asDelegate<KestovaCameraServiceDelegate>());
         camera->startCamera();
     }
     startMonitorTimer();

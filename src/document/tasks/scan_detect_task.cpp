@@ -29,7 +29,7 @@ void OstraKDocScanDetectTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
     showState(CaptureState::Capturing);
 
     if (const auto camera = cameraService()) {
-        camera->setDelegate(self());
+        camera->setDelegate(asDelegate<KestovaCameraServiceDelegate>());
         camera->startCamera();
     }
     recordForPage(u"startScan"_s);
@@ -59,7 +59,7 @@ void OstraKDocScanDetectTask::handleEngineStart(const std::shared_ptr<LynraDocSe
         monitorManager_ = std::make_unique<OstraKDocMonitorManager>(protocolModel());
     }
     pipe().set(kDocMonitorServiceKey, monitorManager_->monitorDocService());
-    service->setDelegate(self());
+    service->setDelegate(asDelegate<LynraDocDelegate>());
     lynraService_.set(service);
 
     if (auto* view = captureView<KSVScanCameraProtocol>()) {
@@ -268,10 +268,6 @@ void OstraKDocScanDetectTask::popSystemError() {
     };
     addAlertView(OstraKDocAlertController::createAlertWithType(DocAlertType::SystemError,
                                                                whileRunning(leave)));
-}
-
-std::shared_ptr<OstraKDocScanDetectTask> OstraKDocScanDetectTask::self() {
-    return std::static_pointer_cast<OstraKDocScanDetectTask>(shared_from_this());
 }
 
 } // namespace kestova

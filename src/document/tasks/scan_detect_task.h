@@ -67,7 +67,6 @@ private:
     void resumeTask() const;
     void quit();
     void popSystemError();
-    std::shared_ptr<OstraKDocScanDetectTask> self();
 
     /// Null until the engine has started, and after the reset.
     Guarded<std::shared_ptr<LynraDocService>> lynraService_;

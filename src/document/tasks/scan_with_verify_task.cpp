@@ -13,8 +13,7 @@ constexpr QLatin1StringView kConfirmPage{"SCAN_USER_CONFIRM"};
 void KDocScanWithVerifyDetectTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
     OstraKDocScanDetectTask::invokeWithPipeInfo(pipeInfo);
     if (auto* view = confirmCameraView()) {
-        view->setBtnClickDelegate(
-            std::static_pointer_cast<KDocScanWithVerifyDetectTask>(shared_from_this()));
+        view->setBtnClickDelegate(asDelegate<IKSVScanConfirmDelegate>());
     }
 }
 

@@ -48,7 +48,8 @@ void OstraKDocUploadTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
 
 void OstraKDocUploadTask::uploadImage() {
     showState(CaptureState::Processing);
-    // The log server expects this record, though pictures are compressed inside their blob.
+    // The sizes are always 0: pictures are compressed inside their blob, where this task cannot
+    // see.
     recordForPage(u"compressResult"_s,
                   {{u"preCompressSize"_s, u"0"_s}, {u"postCompressSize"_s, u"0"_s}});
 

@@ -28,8 +28,7 @@ private:
     void failForServer();
     void failQuit(Work end);
 
-    /// Records the choice under `reason`. The left button closes the flow, and then
-    /// runs `end`.
+    /// Records the choice under `reason`. The left button closes the flow, and then runs `end`.
     void ask(DocAlertType type, const QString& reason, Work end, Work retry = {});
 
     Clock::TimePoint uploadStartTime_;

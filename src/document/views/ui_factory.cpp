@@ -6,8 +6,8 @@
 namespace kestova {
 namespace {
 
-/// Compares the whole key, so a page key never matches: themes without a layout rely on getting
-/// the card frame, and with it their crop and their tips.
+/// Compares the whole key, so a page key never matches: a page that the theme's layout does not
+/// name gets the card frame, and with it the card's crop and tips.
 QString defaultViewName(const QString& type) {
     if (type == "00000001003"_L1) {
         return kPassportHalfFrame;

@@ -184,6 +184,10 @@ void KSVScanWithConfirmCameraView::paintEvent(QPaintEvent*) {
     }
     drawBackgroundFrame(painter, backgroundColor_);
     drawCameraRect(painter);
+    drawGuideFrame(painter);
+}
+
+void KSVScanWithConfirmCameraView::drawGuideFrame(QPainter& painter) const {
     for (const Guide& guide : guides_) {
         drawImage(painter, guide.frame, guide.image, Gravity::Stretch);
     }

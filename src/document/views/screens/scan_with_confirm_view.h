@@ -43,6 +43,7 @@ private:
     /// The theme keys in which the two pages differ.
     struct PageLook;
 
+    void drawGuideFrame(QPainter& painter) const;
     Guide guideFor(const KSVMaskIcons& icon) const;
     void flashScreen();
     void updateToConfirmPage(const QImage& image);
