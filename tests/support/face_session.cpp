@@ -1,7 +1,6 @@
 #include "support/face_session.h"
 
 #include "core/capture/toast_view.h"
-#include "core/settings/mutable_setting.h"
 #include "engine_service/model_download_service.h"
 #include "face/monitor_records.h"
 #include "kestova/identity_keys.h"
@@ -43,7 +42,6 @@ FaceSurroundings::FaceSurroundings() : shippedResources_(MainBundle::path()) {
 
 FaceSurroundings::~FaceSurroundings() {
     setResourceFolder(shippedResources_);
-    KestovaMutableSetting::getInstance().setMosaic(std::nullopt);
 }
 
 void FaceSurroundings::useModel(const ModelNets& nets) {
@@ -61,9 +59,8 @@ void FaceSurroundings::useSampleClip() {
 }
 
 void FaceSurroundings::useTheme(const QByteArray& resources, const QByteArray& strings) {
-    writeFile(theme_.filePath(u"resources.json"_s), resources);
-    writeFile(theme_.filePath(u"strings_default.json"_s), strings);
-    KestovaMutableSetting::getInstance().setMosaic(theme_.path());
+    theme_.emplace(std::map<QString, QByteArray>{{u"resources.json"_s, resources},
+                                                 {u"strings_default.json"_s, strings}});
 }
 
 void FaceSurroundings::showFace() {

@@ -4,6 +4,7 @@
 #include "support/fake_camera.h"
 #include "support/fake_display.h"
 #include "support/identity_session.h"
+#include "support/temporary_theme.h"
 
 #include <QTemporaryDir>
 
@@ -43,7 +44,7 @@ public:
 private:
     const QString shippedResources_;
     QTemporaryDir resources_;
-    QTemporaryDir theme_;
+    std::optional<TemporaryTheme> theme_;
 };
 
 /// An identity session that runs the real face flow.
