@@ -53,7 +53,7 @@ inline constexpr QLatin1StringView kSuccess{"Success"};
 
 } // namespace face_record
 
-/// Writes the event `name`, with its use case and level if the server knows it by one. `param3` is
+/// Writes the event `name`, with its use case and level if it has them. `param3` is
 /// usually the retry count.
 void writeFaceRecord(const KestovaLogMonitor& monitor, const QString& name, const QVariant& param3,
                      const std::optional<QVariantMap>& details = std::nullopt);

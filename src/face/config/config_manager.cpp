@@ -19,10 +19,10 @@ NVXLynraBioRuxConfigManager::NVXLynraBioRuxConfigManager(const QString& protocol
     ruxToken_ = textValue(content.value(u"token"_s));
     ioscfg_ = textValue(content.value(u"ioscfg"_s));
 
-    const QVariantMap settings = getDictfrom(ioscfg_).value_or(QVariantMap());
-    ruxConfig_ = std::make_shared<const NVXLynraRemoteConfig>(
-        NVXLoadFromDict<NVXLynraRemoteConfig>(settings));
-    priKeySwitch(settings);
+    auto config = NVXLynraRemoteConfig::defaultConfig();
+    NVXLynraRemoteConfig::loadFromJSON(ioscfg_, config);
+    ruxConfig_ = std::make_shared<const NVXLynraRemoteConfig>(std::move(config));
+    priKeySwitch();
 }
 
 std::optional<QVariantMap> NVXLynraBioRuxConfigManager::getDictfrom(
@@ -30,8 +30,9 @@ std::optional<QVariantMap> NVXLynraBioRuxConfigManager::getDictfrom(
     return json ? parseJsonObject(json->toUtf8()) : std::nullopt;
 }
 
-void NVXLynraBioRuxConfigManager::priKeySwitch(const QVariantMap& ioscfg) {
-    if (integerValue(ioscfg.value(u"env"_s)) != 0) {
+void NVXLynraBioRuxConfigManager::priKeySwitch() {
+    const auto settings = getDictfrom(ioscfg_);
+    if (settings && integerValue(settings->value(u"env"_s)) != 0) {
         setTestPubKey();
     }
 }

@@ -27,7 +27,7 @@ public:
     const QString& wxBioSecPublicKey() const { return wxBioSecPublicKey_; }
 
 private:
-    void priKeySwitch(const QVariantMap& ioscfg);
+    void priKeySwitch();
     void setTestPubKey();
 
     int sampleMode_ = 0;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
 #include <vector>
 
 namespace kestova {
@@ -48,12 +49,11 @@ struct NVXLynraRemoteConfig {
 
     static NVXLynraRemoteConfig defaultConfig() { return {}; }
 
+    /// Text that is absent or no JSON object changes nothing.
+    static void loadFromJSON(const std::optional<QString>& json, NVXLynraRemoteConfig& toObject);
+
     /// The liveness actions among the algorithm settings, in their order.
-    std::vector<FaceActionEntry> livenessActions() const {
-        std::vector<FaceActionEntry> actions;
-        json_mapping::load(actions, algorithm.value(u"liveness_action_combination"_s), false);
-        return actions;
-    }
+    std::vector<FaceActionEntry> livenessActions() const;
 
     static constexpr auto fields() {
         using Self = NVXLynraRemoteConfig;

@@ -144,10 +144,6 @@ AlertButton NVXLynraBaseTask::exitButton(const QString& scene, const QString& ti
             weakly(this, [=, this] { handleExitActionWithScene(scene, title, exitReason); })};
 }
 
-AlertButton NVXLynraBaseTask::retryButton(const QString& scene, const QString& title) {
-    return {title, weakly(this, [=, this] { handleRetryActionWithScene(scene, title); })};
-}
-
 void NVXLynraBaseTask::displayAlertViewWithTitle(const QString& title, const QString& message,
                                                  AlertButton first, AlertButton second) {
     Alert alert{title, message, {std::move(first)}};
@@ -157,6 +153,20 @@ void NVXLynraBaseTask::displayAlertViewWithTitle(const QString& title, const QSt
     if (const auto controller = currentViewController()) {
         controller->presentAlert(std::move(alert));
     }
+}
+
+void NVXLynraBaseTask::popRetryQuestion(const NVXLynraAlertConfig& config, const QString& scene) {
+    const QString& retryTitle = config.rightButtonText;
+    const Work retry = weakly(this, [=, this] { handleRetryActionWithScene(scene, retryTitle); });
+    displayAlertViewWithTitle(config.title, config.message,
+                              exitButton(scene, config.leftButtonText, config.returnCode),
+                              {retryTitle, retry});
+}
+
+void NVXLynraBaseTask::popRetryLimit(const QString& scene) {
+    const NVXLynraAlertConfig& config = faceTips().limitAlert;
+    displayAlertViewWithTitle(config.title, config.message,
+                              exitButton(scene, config.rightButtonText, config.returnCode));
 }
 
 void NVXLynraBaseTask::displayAlertOnHost(Alert alert) {

@@ -74,11 +74,13 @@ protected:
     // Alerts.
 
     AlertButton exitButton(const QString& scene, const QString& title, qint64 exitReason);
-    AlertButton retryButton(const QString& scene, const QString& title);
     /// On the face screen, unless that has an alert already. The second button needs both a title
     /// and an action.
     void displayAlertViewWithTitle(const QString& title, const QString& message, AlertButton first,
                                    AlertButton second = {});
+    /// The left button leaves, and the right one retries.
+    void popRetryQuestion(const NVXLynraAlertConfig& config, const QString& scene);
+    void popRetryLimit(const QString& scene);
     /// For the tasks that run before the face screen exists. Ends the task if it cannot be shown.
     void displayAlertOnHost(Alert alert);
 
@@ -87,7 +89,8 @@ protected:
 
     // The engine and the monitor.
 
-    void operateGlobalTimer(GlobalTimerOperation operation) const;
+    void startGlobalTimeout() const { operateGlobalTimer(GlobalTimerOperation::Start); }
+    void stopGlobalTimeout() const { operateGlobalTimer(GlobalTimerOperation::Stop); }
     /// What the engine's caller needs to upload `content`, which `wrappedKey` opens.
     QVariantMap uploadParameters(const QByteArray& wrappedKey, const QByteArray& content,
                                  bool needCallBack) const;
@@ -100,6 +103,8 @@ protected:
     void addAlertChooseMonitor(const QString& reason, const QString& choice) const;
 
 private:
+    void operateGlobalTimer(GlobalTimerOperation operation) const;
+
     Guarded<PipeInfo> pipeInfo_{std::make_shared<SharedDictionary>()};
     std::weak_ptr<NavigationController> currentViewController_;
     QPointer<QWidget> currentView_;

@@ -30,7 +30,11 @@ void NVXLynraCheckTask::checkCameraPermission() {
     const Work proceed = whileRunning([this] { exitWithResult(NVXResultType::Success); });
     const Work refuse = whileRunning([this] { showRefusal(); });
     requestCameraAccess([proceed, refuse](bool granted) {
-        granted ? postToMainAfter(kDelayAfterGrant, proceed) : postToMain(refuse);
+        if (granted) {
+            postToMainAfter(kDelayAfterGrant, proceed);
+        } else {
+            postToMain(refuse);
+        }
     });
 }
 

@@ -71,22 +71,29 @@ void NVXLynraDetectTask::prepareAlgorithm(LynraServiceInstance& instance) {
 }
 
 void NVXLynraDetectTask::startCapture() {
+    if (!prepareCameraFaceService()) {
+        return;
+    }
+    prepareTimers();
+    addMonitorBy(face_record::kImageCaptureStart);
+    adjustScreenBrightness();
+    startGlobalTimeout();
+}
+
+bool NVXLynraDetectTask::prepareCameraFaceService() {
     const auto camera = cameraService();
     if (!camera) {
         popLoadAlgorithmFail();
-        return;
+        return false;
     }
-    if (!camera->device() || camera->videoOutputSize().isEmpty()) {
+    if (camera->videoOutputSize().isEmpty()) {
         popCameraInitFailed();
-        return;
+        return false;
     }
     // A start never waits for the device. Made here, it cannot be overtaken by a stop.
     camera->setDelegate(asDelegate<KestovaCameraServiceDelegate>());
     camera->startCamera();
-    prepareTimers();
-    addMonitorBy(face_record::kImageCaptureStart);
-    adjustScreenBrightness();
-    operateGlobalTimer(GlobalTimerOperation::Start);
+    return true;
 }
 
 void NVXLynraDetectTask::prepareTimers() {
@@ -154,7 +161,7 @@ bool NVXLynraDetectTask::finishCapture(bool success, const Frames& frames,
     if (!success) {
         // A suspected spoof gets no second try, whatever the count.
         localLivenessCheckFailUpload(frames, extInfo);
-        popRetryLimit();
+        popRetryLimit(face_scene::kRetryLimit);
         pauseTimerAndServices();
         return false;
     }
@@ -241,7 +248,7 @@ void NVXLynraDetectTask::processEvent(const NVXEvent& event, const CompletionCal
 }
 
 void NVXLynraDetectTask::pauseTimerAndServices() {
-    operateGlobalTimer(GlobalTimerOperation::Stop);
+    stopGlobalTimeout();
     stopCameraAndTimers();
 }
 

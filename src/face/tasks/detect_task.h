@@ -91,6 +91,8 @@ protected:
 
 private:
     void prepareAlgorithm(LynraServiceInstance& instance);
+    /// False, with an alert, when there is no camera that gives frames.
+    bool prepareCameraFaceService();
     void prepareTimers();
     void stopCameraAndTimers();
     void reportFrameRate();
@@ -101,11 +103,9 @@ private:
 
     // In detect_task_alerts.cpp.
     void interrupt(NVXEventType cause);
-    void popRetryLimit();
     void popLoadAlgorithmFail();
     void popCameraInitFailed();
     void popNotice(const NVXLynraAlertConfig& config, const QString& scene);
-    void popRetryQuestion(const NVXLynraAlertConfig& config, const QString& scene);
     void adjustScreenBrightness();
     void adjustScreenBrightnessWithAnimated(double target);
     void resetScreenBrightness();

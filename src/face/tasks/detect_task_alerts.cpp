@@ -26,7 +26,7 @@ void NVXLynraDetectTask::interrupt(NVXEventType cause) {
     isTaskPause_ = true;
     pauseTimerAndServices();
     if (!hasRetriesLeft()) {
-        popRetryLimit();
+        popRetryLimit(face_scene::kRetryLimit);
         addAlertAppearMonitor(face_scene::kRetryLimit);
     } else if (cause == NVXEventType::GlobalTimeout) {
         popRetryQuestion(faceTips().timeoutAlert, face_scene::kTimeout);
@@ -53,22 +53,9 @@ void NVXLynraDetectTask::onButtonCancel() {
     } else if (mayStay) {
         popRetryQuestion(config, face_scene::kBack);
     } else {
-        popRetryLimit();
+        popRetryLimit(face_scene::kRetryLimit);
     }
     addAlertAppearMonitor(mayStay ? face_scene::kBack : face_scene::kRetryLimit);
-}
-
-void NVXLynraDetectTask::popRetryQuestion(const NVXLynraAlertConfig& config, const QString& scene) {
-    displayAlertViewWithTitle(config.title, config.message,
-                              exitButton(scene, config.leftButtonText, config.returnCode),
-                              retryButton(scene, config.rightButtonText));
-}
-
-void NVXLynraDetectTask::popRetryLimit() {
-    const NVXLynraAlertConfig& config = faceTips().limitAlert;
-    displayAlertViewWithTitle(
-        config.title, config.message,
-        exitButton(face_scene::kRetryLimit, config.rightButtonText, config.returnCode));
 }
 
 void NVXLynraDetectTask::popLoadAlgorithmFail() {

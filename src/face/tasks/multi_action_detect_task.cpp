@@ -19,7 +19,7 @@ namespace {
 
 constexpr QLatin1StringView kWorkingFolderName{"KSVFullMulti"};
 constexpr QLatin1StringView kSensorKeySuffix{"_sensor"};
-/// The server expects the metadata to name this size, whatever the movie has.
+/// The metadata always names this size, whatever the movie has.
 constexpr QSize kDeclaredVideoSize{480, 640};
 
 /// Empty, also of what a process that was killed has left there.
@@ -66,7 +66,7 @@ void NVXLynraFullMultiActionDetectTask::addLivenessCombinationInfo() {
 }
 
 // The engine comes first, so the frame recorded for a colour is the one that raised that colour,
-// taken before it was painted. The server allows for this offset.
+// taken before it was painted. The offset is part of what the server receives.
 void NVXLynraFullMultiActionDetectTask::cameraControllerCaptureOutput(const CameraFrame& frame) {
     NVXLynraQuinceDetectTask::cameraControllerCaptureOutput(frame);
     if (const auto action = currentAction_.get()) {
@@ -99,7 +99,7 @@ void NVXLynraFullMultiActionDetectTask::triggerEvent(LynraServiceInstance& servi
     }
 }
 
-// The engine announces a position in the list, which servers repeat as the entry's "index".
+// The engine announces a position in the list, so an entry's "index" must be its position.
 QString NVXLynraFullMultiActionDetectTask::getActionName(int index) const {
     QString name;
     for (const FaceActionEntry& action : ruxConfig().livenessActions()) {
@@ -171,7 +171,7 @@ void NVXLynraFullMultiActionDetectTask::handleFinish(LynraServiceInstance&, bool
         finishCapture(success, frames, extInfo);
         return;
     }
-    operateGlobalTimer(GlobalTimerOperation::Stop);
+    stopGlobalTimeout();
     if (HXECircularView* view = circularView()) {
         view->setMaskImage(NVXLynraUtils::maskImageOf(bestOf(frames).image));
     }

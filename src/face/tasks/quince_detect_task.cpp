@@ -11,9 +11,13 @@ void NVXLynraQuinceDetectTask::loadDetectViewWithPipeInfo(const PipeInfo&) {
     if (prepareCircularView()) {
         startCapture();
     } else {
-        popSystemError(face_scene::kNoScanView);
-        addAlertAppearMonitor(u"load HXECircularView Fail"_s);
+        popCircularViewFail();
     }
+}
+
+void NVXLynraQuinceDetectTask::popCircularViewFail() {
+    popSystemError(face_scene::kNoScanView);
+    addAlertAppearMonitor(u"load HXECircularView Fail"_s);
 }
 
 bool NVXLynraQuinceDetectTask::prepareCircularView() {

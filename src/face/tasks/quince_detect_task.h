@@ -26,6 +26,7 @@ protected:
 
 private:
     bool prepareCircularView();
+    void popCircularViewFail();
     void addDarkScreen();
 };
 

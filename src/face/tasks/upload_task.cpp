@@ -28,7 +28,7 @@ QString percentEscaped(const QString& text) {
 
 void NVXLynraUploadTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
     NVXLynraBaseTask::invokeWithPipeInfo(pipeInfo);
-    operateGlobalTimer(GlobalTimerOperation::Stop);
+    stopGlobalTimeout();
     keepUploadPage_ =
         boolValue(pipeInfoObjectForKey<QVariantMap>(face_pipe::kBizInfo).value(kKeepUploadPageKey));
     showMask();
@@ -136,18 +136,12 @@ void NVXLynraUploadTask::handleRemoteCommand(RemoteCommand command, const Text& 
 
 // The retry takes the overlay away, and the detect task's start the mask.
 void NVXLynraUploadTask::handleRetry() {
-    const QString scene = face_scene::kServerFail;
     if (hasRetriesLeft()) {
-        const NVXLynraAlertConfig& config = faceTips().failAlert;
-        displayAlertViewWithTitle(config.title, config.message,
-                                  exitButton(scene, config.leftButtonText, config.returnCode),
-                                  retryButton(scene, config.rightButtonText));
+        popRetryQuestion(faceTips().failAlert, face_scene::kServerFail);
     } else {
-        const NVXLynraAlertConfig& config = faceTips().limitAlert;
-        displayAlertViewWithTitle(config.title, config.message,
-                                  exitButton(scene, config.rightButtonText, config.returnCode));
+        popRetryLimit(face_scene::kServerFail);
     }
-    addAlertAppearMonitor(scene);
+    addAlertAppearMonitor(face_scene::kServerFail);
 }
 
 void NVXLynraUploadTask::handleNetworkError() {

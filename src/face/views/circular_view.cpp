@@ -24,12 +24,36 @@ constexpr QColor kStopScanColor{16, 142, 233};
 constexpr QColor kBrandColor{176, 176, 176};
 constexpr int kRemindFontSize = 17;
 
-// The layout is drawn for a screen of the reference height, and partly stretches with the real one.
-constexpr double kReferenceHeight = 568;
-constexpr int kTallScreenHeight = 812;
-constexpr double kWindowShareOfWidth = 0.6;
+// The widths of the screens that have font sizes of their own.
+constexpr int kSmallWidth = 320;
+constexpr int kMediumWidth = 375;
+constexpr int kLargeWidth = 414;
+
 constexpr int kRemindSideMargin = 40;
 constexpr int kSpacing = 20;
+
+/// From the top of the screen. A part of it grows with the screen's height.
+struct Offset {
+    static constexpr double kReferenceHeight = 568;
+
+    double fixed;
+    double atReferenceHeight;
+
+    double on(int screenHeight) const {
+        return fixed + atReferenceHeight * screenHeight / kReferenceHeight;
+    }
+};
+
+constexpr Offset kTipTop{.fixed = 45, .atReferenceHeight = 21};
+constexpr Offset kWindowTop{.fixed = 132, .atReferenceHeight = 31};
+
+/// What the texts leave free at the screen's ends.
+QMargins insetsFor(int screenHeight) {
+    constexpr int kTallHeight = 812;
+    constexpr QMargins kTall{0, 44, 0, 30};
+    constexpr QMargins kShort{0, 15, 0, 13};
+    return screenHeight >= kTallHeight ? kTall : kShort;
+}
 
 struct FontSizes {
     int tip;
@@ -37,28 +61,15 @@ struct FontSizes {
     int brand;
 };
 
-// A screen that is wider than a phone gets the smallest sizes, which themes are made for.
+// A screen that is wider than a phone gets the smallest sizes, not the largest.
 FontSizes fontSizesFor(int screenWidth) {
-    if (screenWidth <= 320 || screenWidth > 414) {
+    if (screenWidth <= kSmallWidth || screenWidth > kLargeWidth) {
         return {.tip = 16, .stopScan = 16, .brand = 12};
     }
-    if (screenWidth <= 375) {
+    if (screenWidth <= kMediumWidth) {
         return {.tip = 20, .stopScan = 16, .brand = 12};
     }
     return {.tip = 25, .stopScan = 20, .brand = 14};
-}
-
-double tipTop(int screenHeight) {
-    const int inset = screenHeight >= kTallScreenHeight ? 44 : 15;
-    return inset + 45 + 21 * screenHeight / kReferenceHeight;
-}
-
-double windowTop(int screenHeight) {
-    return 132 + 31 * screenHeight / kReferenceHeight;
-}
-
-int brandBottom(int screenHeight) {
-    return screenHeight - (screenHeight >= kTallScreenHeight ? 30 : 13);
 }
 
 double zoomOf(FaceScaleLevel level) {
@@ -114,12 +125,13 @@ void HXECircularView::applyTheme() {
 
 QRectF HXECircularView::compactLayerFrame() const {
     const double diameter = kWindowShareOfWidth * width();
-    return {(width() - diameter) / 2, windowTop(height()), diameter, diameter};
+    return {(width() - diameter) / 2, kWindowTop.on(height()), diameter, diameter};
 }
 
 void HXECircularView::layoutSubviews() {
+    const QMargins insets = insetsFor(height());
     tipLabel_->fitHeight(width());
-    tipLabel_->move(0, qRound(tipTop(height())));
+    tipLabel_->move(0, insets.top() + qRound(kTipTop.on(height())));
 
     const QRectF window = compactLayerFrame();
     compactLayer_->setGeometry({window.topLeft().toPoint(), window.size().toSize()});
@@ -129,7 +141,7 @@ void HXECircularView::layoutSubviews() {
     commonRemindLabel_->move(kRemindSideMargin, qRound(window.bottom()) + kSpacing);
 
     powerByLayer_->fitHeight(width());
-    powerByLayer_->move(0, brandBottom(height()) - powerByLayer_->height());
+    powerByLayer_->move(0, height() - insets.bottom() - powerByLayer_->height());
 
     const QSizeF link = textSize(stopScanTipButton_->text(), stopScanTipButton_->font());
     stopScanTipButton_->resize(qCeil(link.width()) + kSpacing, qCeil(link.height()));

@@ -50,6 +50,9 @@ enum class FaceScaleLevel { Unscaled = -1, Resting = 0, MoveAway = 1, MoveCloser
 /// brand line. It is as large as the main screen, and keeps the theme that it was made with.
 class HXECircularView : public QWidget, public HXEScanViewProtocol {
 public:
+    /// The camera window's diameter, as a share of the screen's width.
+    static constexpr double kWindowShareOfWidth = 0.6;
+
     explicit HXECircularView(QWidget* parent = nullptr);
 
     void setHXECirViewDelegate(std::weak_ptr<HXECircularViewProtocol> delegate);

@@ -17,7 +17,6 @@ constexpr QLatin1StringView kStartColorKey{"kface_progress_start_color"};
 constexpr QLatin1StringView kEndColorKey{"kface_progress_end_color"};
 
 constexpr auto kRefreshInterval = 200ms;
-constexpr double kFullTurn = 360;
 
 } // namespace
 

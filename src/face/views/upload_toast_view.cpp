@@ -1,5 +1,6 @@
 #include "face/views/upload_toast_view.h"
 
+#include "face/views/circular_view.h"
 #include "platform/runtime/literals.h"
 #include "platform/ui/drawing.h"
 #include "platform/ui/images.h"
@@ -14,13 +15,11 @@
 namespace kestova {
 namespace {
 
-constexpr double kFullTurn = 360;
 constexpr double kArcDegrees = 60;
 constexpr double kLineWidth = 3;
 constexpr QColor kArcColor{49, 185, 247};
 
 constexpr QColor kDimming{0, 0, 0, 204};
-constexpr double kWindowRadiusShareOfWidth = 0.3;
 constexpr QSizeF kSpinnerSize{33, 33};
 /// From the centre of the camera window.
 constexpr QPointF kSpinnerOffset{-0.3, -1.1};
@@ -54,8 +53,8 @@ void NVXKestovaUploadToastView::andSubViewWithFrame(const QRect& frame, const QS
     isDark_ = andDarkChoice;
     refreshBackdrop();
 
-    const QPointF center(width() / 2.0,
-                         andStartY + screenSize().width() * kWindowRadiusShareOfWidth);
+    const double diameter = screenSize().width() * HXECircularView::kWindowShareOfWidth;
+    const QPointF center(width() / 2.0, andStartY + diameter / 2);
     auto* spinner = new KestovaUploadWallexSpinnerView(this);
     spinner->setGeometry({centeredRect(kSpinnerSize, center + kSpinnerOffset).topLeft().toPoint(),
                           kSpinnerSize.toSize()});

@@ -30,6 +30,9 @@ void drawImage(QPainter& painter, const QRectF& frame, const QImage& image,
 void fillWithImage(QPainter& painter, const QPainterPath& shape, const QImage& image,
                    const QRectF& placed);
 
+/// In degrees.
+inline constexpr double kFullTurn = 360;
+
 /// Angles are degrees clockwise from three o'clock, unlike those of QPainterPath.
 QPainterPath clockwiseArc(QPointF center, double radius, double startDegrees, double endDegrees);
 

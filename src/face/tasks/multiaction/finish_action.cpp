@@ -9,7 +9,7 @@
 namespace kestova {
 namespace {
 
-/// Among the finish's frame types: the server wants a frame with a changed camera parameter.
+/// Among the finish's frame types, this asks for a frame with a changed camera parameter.
 constexpr QLatin1StringView kCameraParamsFrameType{"camera_params"};
 
 /// In EV, either way.
