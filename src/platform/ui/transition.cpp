@@ -7,7 +7,8 @@
 namespace kestova {
 namespace {
 
-constexpr int kDurationMs = 280;
+/// Brisk, because a capture looks at no frame before its screen has slid in.
+constexpr int kDurationMs = 130;
 
 } // namespace
 
