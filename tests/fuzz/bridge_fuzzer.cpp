@@ -18,7 +18,7 @@ namespace {
 
 /// These would contact whatever address the input names.
 bool reachesNetwork(const QString& api, const QVariantMap& data) {
-    static const QStringList calls{u"pushWindow"_s,  u"kestovaFacade"_s,       u"sendRpc"_s,
+    static const QStringList calls{u"pushWindow"_s,  u"kestovaFacade"_s,        u"sendRpc"_s,
                                    u"httpRequest"_s, u"plainTextHttpRequest"_s, u"startEkyc"_s,
                                    u"startLinkup"_s};
     return calls.contains(api) || calls.contains(data.value(u"action"_s).toString());

@@ -13,7 +13,8 @@ inline QByteArray qtInput(const std::uint8_t* data, std::size_t size) {
     static int argc = 1;
     static char name[] = "fuzzer";
     static char* argv[] = {name, nullptr};
-    static const TestApplication application(argc, argv);
+    // Not static: the application must go before the statics of Qt that it has caused to be made.
+    thread_local const TestApplication application(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     return {reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)};
 }
