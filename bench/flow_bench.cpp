@@ -63,7 +63,10 @@ void heapOverFaceRuns(benchmark::State& state) {
     state.counters["grown_KiB"] = settledHeapKiB() - warm;
 }
 
-BENCHMARK(startToFirstAnalysedFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(startToFirstAnalysedFrame)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(heapOverFaceRuns)->Iterations(kRuns)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
