@@ -2,6 +2,7 @@
 #include "document/views/parts/buttons.h"
 #include "document/views/protocols.h"
 #include "document/views/theme.h"
+#include "platform/runtime/clock.h"
 #include "support/document_session.h"
 #include "support/pictures.h"
 
@@ -127,6 +128,46 @@ TEST_F(DocumentScan, TheOutlineSitsOnTheCardsCorners) {
         EXPECT_TRUE(isLitNear(fromPictureFractions(fractions), 7))
             << corner.x() << ' ' << corner.y();
     }
+}
+
+TEST_F(DocumentScan, EachTipStaysForASecondHoweverSoonTheCardMoves) {
+    session.startCard(CaptureMode::Tracking, onePageOf(R"([{"subType": "docimage",
+        "distanceMin": -0.5, "distanceMax": -0.4}])"));
+    ASSERT_TRUE(session.records.waitFor(u"startScanTask"_s));
+    const auto start = Clock::now();
+    const QImage card = sampleCard(1);
+    const std::pair<QImage, QString> steps[] = {
+        {card, u"Move closer"_s},
+        {solidImage(kDocFrameSize, Qt::darkGray), u"Scan the front of your ID"_s},
+        {card, u"Move closer"_s},
+    };
+    for (const auto& [picture, tip] : steps) {
+        session.camera.show(picture);
+        ASSERT_TRUE(session.screen.waitForText(tip));
+    }
+    // The first tick may come at any moment; the other two each wait their turn.
+    EXPECT_GT(Clock::since(start), 1900ms);
+}
+
+TEST_F(DocumentScan, TheRecordsTellEachStepInOrder) {
+    session.camera.show(sampleCard(1));
+    session.startCard(CaptureMode::ScanWithConfirm,
+                      onePageOf(R"([{"subType": "docimage", "show": true}])", kEdgeScan));
+    ASSERT_TRUE(session.submitPage());
+    session.expectEnd(NVXResultType::Success);
+
+    const QStringList expected =
+        u"startKdoc captureMode authCheck startScan initAlgo initAlgoResult configAlgo "
+        "startScanTask aggAlgoResult enterDocCfmPage endScanTask clickButton endScan "
+        "compressResult uploadStart uploadEnd endKdoc"_s.split(u' ');
+    QStringList seeds = session.records.seeds();
+    seeds.removeIf([&](const QString& seed) { return !expected.contains(seed); });
+    EXPECT_EQ(seeds, expected);
+
+    const QVariantMap started = session.records.named(u"startScanTask"_s).at(0).details;
+    EXPECT_THAT(started.keys(),
+                ElementsAre(u"boundaryThreshold"_s, u"corners"_s, u"flash"_s, u"index"_s,
+                            u"pageNumber"_s, u"subType"_s, u"thickness"_s));
 }
 
 TEST_F(DocumentScan, ACardLeftLyingIsNotTakenForItsBack) {

@@ -88,5 +88,14 @@ TEST(AnimatedValue, GlidesOnFromWhereItIs) {
     }
 }
 
+TEST(AnimatedValue, IsBackAtRestAfterATwitch) {
+    QWidget widget;
+    AnimatedValue value(&widget, 1);
+    value.twitchTo(0.5, 30ms);
+    EXPECT_TRUE(value.isAnimating());
+    ASSERT_TRUE(test::waitUntil([&] { return !value.isAnimating(); }));
+    EXPECT_EQ(value.value(), 1);
+}
+
 } // namespace
 } // namespace kestova
