@@ -112,8 +112,8 @@ private:
     template <class Change>
     void change(Change access);
 
-    const std::weak_ptr<ViewController> currentViewController_;
-    const QVariantMap uiConfig_;
+    const std::weak_ptr<ViewController> currentViewController_{};
+    const QVariantMap uiConfig_{};
     Guarded<QString> productType_;
     Guarded<std::optional<Stores>> stores_;
 };
