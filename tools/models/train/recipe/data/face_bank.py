@@ -17,6 +17,8 @@ VARIANTS = 16
 SMALLEST_FACE, LARGEST_FACE = 56, 176
 # How far a stored picture reaches from the centre of its face, in face sizes.
 REACH = 1.3
+# Gap over width. Between the two the mesh cannot tell a photograph's shut eye from a narrow one.
+SHUT_EYE, OPEN_EYE = 0.122, 0.16
 
 
 @dataclass
@@ -120,7 +122,9 @@ class FaceBank:
         self.everybody = np.arange(len(taken))
         # The few photographs that show these for real are worth more than any painting of them.
         self.open_mouthed = np.flatnonzero(lip_gap > 0.4 * lip_width)
-        self.shut_eyed = np.flatnonzero(self._eye_openness[::VARIANTS].mean(1) < 0.122)
+        openness = self._eye_openness[::VARIANTS].mean(1)
+        self.shut_eyed = np.flatnonzero(openness < SHUT_EYE)
+        self.open_eyed = np.flatnonzero(openness > OPEN_EYE)
 
     def draw(self, untouched=0.25, grey=False, among=None):
         """A random face, mirrored half of the time. With the probability `untouched` it is a

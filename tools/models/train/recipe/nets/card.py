@@ -11,7 +11,7 @@ from ..dice import chance, choice, colour, gauss, log_uniform, randint, randrang
 from ..layers import SOFTMAX, Conv, Dense, Halve, Head, Net, Residual
 from ..trainer import batch_of, weighted_mean
 
-STEPS = 20000
+STEPS = 34000
 BATCH = 48
 # The engine's crop has 256 pixels a side, and the net's first layer halves that.
 SIDE = 128
@@ -179,6 +179,9 @@ class Lesson:
         elif chance(0.08):  # The facing page of a passport.
             above = corners[:2] + (corners[:2] - corners[:1:-1]) * 1.01
             page = _blank(document, np.minimum(cv2.mean(document)[:3], 235) + 15)
+            faint = cv2.resize(choice(self._designs)[0][..., :3], camera.size_of(page))
+            share = uniform(0, 0.4)
+            page[..., :3] = cv2.addWeighted(page[..., :3], 1 - share, faint, share, 0)
             picture = lay(page, picture, np.vstack([above, corners[1::-1]]))
         picture = lay(document, picture, corners)
         if chance(0.35):

@@ -5,19 +5,20 @@ import numpy as np
 from torch.nn import functional
 
 from ..data import camera, mesh
-from ..data.face_bank import FaceBank
+from ..data.face_bank import OPEN_EYE, SHUT_EYE, FaceBank
 from ..data.textures import Textures, lay_cover
 from ..dice import chance, gauss, log_uniform, uniform
 from ..layers import SIGMOID, SOFTMAX, Conv, Dense, Head, Net, Residual
 from ..trainer import batch_of, weighted_mean
 
-STEPS = 10000
+STEPS = 14000
 BATCH = 96
 SIDE = 32
 # The engine's crop, in pupil distances.
 CROP = np.array([0.7, 0.42])
-# Gap over width. The mesh puts the lids of a photographed shut eye up to about the first apart.
-SHUT, OPEN = 0.1, 0.165
+# Photographed shut eyes convince the net less than painted ones do, while open eyes leave it in no
+# doubt. This much is taken off the log-odds, so that a real blink gets below the engine's 0.2.
+LEAN_TO_SHUT = 1.5
 
 
 def build():
@@ -30,7 +31,7 @@ def build():
             Conv(48, 48, stride=2),
             Dense(48 * 4 * 4, 48),
         ],
-        {26: Head(48, 1, SIGMOID), 31: Head(48, 2, SOFTMAX)},
+        {26: Head(48, 1, SIGMOID, offset=-LEAN_TO_SHUT), 31: Head(48, 2, SOFTMAX)},
         mean=128,
         scale=1,
     )
@@ -81,7 +82,7 @@ class Lesson:
             picture, _ = lay_cover(picture, middle, size[0] * uniform(0.45, 1.1), self._textures)
         picture = camera.record(camera.relight(picture), softest=seen_distance / 50)
         picture = cv2.resize(cv2.flip(picture, 1) if side else picture, (SIDE, SIDE))
-        openness = np.clip((face.eye_openness[side] - SHUT) / (OPEN - SHUT), 0, 1)
+        openness = np.interp(face.eye_openness[side], (SHUT_EYE, OPEN_EYE), (0, 1))
         return picture[..., ::-1], openness, is_covered
 
     def example(self):
@@ -90,7 +91,7 @@ class Lesson:
             face = (
                 self._bank.draw(untouched=0.6, among=self._bank.shut_eyed)
                 if chance(0.05)
-                else self._bank.draw(untouched=0.1)
+                else self._bank.draw(untouched=0.1, among=self._bank.open_eyed)
             )
             if face.turn < 45:
                 self._waiting = [self._eye(face, side) for side in (0, 1, 0, 1)]
