@@ -99,6 +99,8 @@ constexpr char kMultiActionSettings[] = R"({
 
 Protocol Protocol::face(int ui, const std::string& ioscfg) {
     json config = json::parse(ui == kMultiActionUi ? kMultiActionSettings : kBlinkSettings);
+    // The client's own limit takes dark skin for a dark room.
+    config["algorithm"]["pose_light"] = "0.2";
     config.merge_patch(json::parse(ioscfg));
     config["ui"] = ui;
     return {kFaceType, config.dump()};
