@@ -1,3 +1,4 @@
+#include "face/tasks/multiaction/challenge_actions.h"
 #include "face/views/ball_guide.h"
 #include "face/views/circular_view.h"
 #include "face/views/controllers.h"
@@ -67,6 +68,28 @@ TEST_F(ScanScreen, TheGuideLeadsToTheRimAndOpensItsTarget) {
     const QColor open = screen.colorAt({267, 194});
     EXPECT_GT(open.green(), open.blue());
     screen.screenshot(u"face guide open"_s);
+}
+
+TEST_F(ScanScreen, TheGuideShowsFromAMovesStartUntilTheFaceIsLostAndGoesWithItsAction) {
+    present();
+    auto action =
+        std::make_shared<HeadMoveAction>(view, std::make_shared<NVXLynraFaceTipsManager>());
+    LynraFaceState state;
+    const auto showsGuideWith = [&](bool hasFace) {
+        state.has_face = hasFace;
+        action->frameDidUpdate(state);
+        return screen.find<NVXBallViewManager>() != nullptr;
+    };
+    EXPECT_FALSE(showsGuideWith(true));
+    action->triggerEvent(LYEventCode::ActionStarted, u"0"_s, {});
+    ASSERT_TRUE(showsGuideWith(true));
+    const QPointer<QWidget> guide = screen.find<NVXBallViewManager>();
+    EXPECT_FALSE(showsGuideWith(false));
+    EXPECT_FALSE(showsGuideWith(true));
+
+    // The camera's queue may be the last to hold the action.
+    runInBackground([&] { action.reset(); });
+    EXPECT_TRUE(waitUntil([&] { return guide.isNull(); }));
 }
 
 TEST_F(ScanScreen, FollowsTheHostsTheme) {
