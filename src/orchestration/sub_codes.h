@@ -15,7 +15,7 @@ inline constexpr QLatin1StringView kUnknownAuthType{"K7031"};
 // Errors of the scheduler.
 /// The last call to the server failed, and the user chose to leave.
 inline constexpr QLatin1StringView kFinalizeAbandoned{"K7001"};
-/// An index names no task, or a task of an unknown type.
+/// An index names no task, or a task of an unknown type; or native tasks go round in a circle.
 inline constexpr QLatin1StringView kUnknownTask{"K7029"};
 inline constexpr QLatin1StringView kUnknownServerStep{"K7030"};
 

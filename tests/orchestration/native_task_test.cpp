@@ -49,6 +49,20 @@ TEST_F(NativeTask, FollowsTheRuleOfEachResult) {
     EXPECT_EQ(outcomeTaken(delegated), u"back"_s);
 }
 
+TEST_F(NativeTask, ARuleThatLeadsBackToAFailingTaskDoesNotHoldTheRunForever) {
+    // Every outcome that is not configured leads to index 0, which is this task itself.
+    for (const char* inputs :
+         {"{}", R"({"qidId": {"value": "absent"}, "qidInitResp": {"value": "absent"}})"}) {
+        auto config = flow.flows.issue(FlowKind::Face);
+        config["clientStartIndex"] = 0;
+        config["tasks"] = nlohmann::json::array(
+            {{{"type", "nativeTask"}, {"inputParams", nlohmann::json::parse(inputs)}}});
+        flow.start(config);
+        EXPECT_EQ(flow.waitForAnswer(), u"interrupted K7029"_s) << inputs;
+        EXPECT_TRUE(flow.isIdle()) << inputs;
+    }
+}
+
 TEST_F(NativeTask, GoesWhereTheReplyToItsValidationSays) {
     flow.gateway.identity.queueVerdict(gateway::Verdict::fail());
     flow.start(FlowKind::Face);

@@ -8,6 +8,14 @@
 
 namespace kestova {
 
+namespace {
+
+/// Far more than any user goes through. Rules that lead a failing task back to itself reach it,
+/// and would otherwise spin with nothing on the screen to stop them.
+constexpr int kMaxNativeTasksInARow = 100;
+
+} // namespace
+
 KSVTesselCore::KSVTesselCore(std::weak_ptr<KSVTesselContext> context)
     : context_(std::move(context)) {}
 
@@ -49,8 +57,9 @@ void KSVTesselCore::step(qint64 index) {
     context->setCurrentTaskIndex(index);
     const KSVTaskConfig config = findTask(tasks_, index).value_or(KSVTaskConfig());
     if (config.type == kNativeTaskType) {
-        startTask(context, std::make_shared<KSVNativeTask>(config));
+        startNativeTask(context, config);
     } else if (config.type == kWebTaskType) {
+        nativeTasksInARow_ = 0;
         startTask(context, std::make_shared<KSVWebTask>(config));
     } else if (config.type == kServerTaskType) {
         runServerStep(context, config);
@@ -61,6 +70,14 @@ void KSVTesselCore::step(qint64 index) {
 
 void KSVTesselCore::stepLater(qint64 index) {
     dispatchQueue_.async(weakly(this, [this, index] { step(index); }));
+}
+
+void KSVTesselCore::startNativeTask(const Context& context, const KSVTaskConfig& config) {
+    if (++nativeTasksInARow_ > kMaxNativeTasksInARow) {
+        endWithError(*context, sub_code::kUnknownTask);
+    } else {
+        startTask(context, std::make_shared<KSVNativeTask>(config));
+    }
 }
 
 void KSVTesselCore::startTask(const Context& context,

@@ -29,6 +29,7 @@ private:
 
     // On the dispatch queue.
     void step(qint64 index);
+    void startNativeTask(const Context& context, const KSVTaskConfig& config);
     void startTask(const Context& context, const std::shared_ptr<KSVTesselTaskProtocol>& task);
     void runServerStep(const Context& context, const KSVTaskConfig& config);
     void handleFinalizeWithNextIndex(const Context& context, qint64 index);
@@ -48,6 +49,7 @@ private:
     TaskConfigs tasks_;
     Work completion_;
     bool isWaitingForTask_ = false;
+    int nativeTasksInARow_ = 0;
 };
 
 } // namespace kestova
