@@ -84,5 +84,20 @@ TEST_F(WebTask, ServesItsPageFromTheHostsZippedPackage) {
     EXPECT_EQ(flow.waitForAnswer(), u"completed K9002"_s);
 }
 
+TEST_F(WebTask, NoServerChoosesTheFolderThatPagesMayRead) {
+    const QTemporaryDir folder;
+    const QString secret = writeFile(folder.filePath(u"secret.txt"_s), "secret");
+    const QString address = writeFile(folder.filePath(u"consent.html"_s), "<body>");
+    auto config = flow.flows.issue(FlowKind::Full);
+    config["factorContext"]["h5offlinepackage"] = folder.path().toStdString();
+
+    // A package that cannot be unpacked leaves the run without a folder of its own.
+    flow.start(config, {{kKSVH5OffPackageConfigKey, folder.filePath(u"absent.zip"_s)},
+                        {u"consentUrl"_s, address}});
+    EXPECT_FALSE(flow.page(u"consent"_s).controller()->contentView()->mayRead(secret));
+    KSVTesselFacade::sharedInstance().exit();
+    EXPECT_EQ(flow.waitForAnswer(), u"interrupted "_s);
+}
+
 } // namespace
 } // namespace kestova::test

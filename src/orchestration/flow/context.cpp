@@ -93,6 +93,12 @@ QVariant KSVTesselContext::queryWithKey(const QString& key) const {
     return read<QVariant>([&](const Stores& stores) { return stores.query(key); });
 }
 
+QVariant KSVTesselContext::queryLocalWithKey(const QString& key) const {
+    return read<QVariant>([&](const Stores& stores) {
+        return stores.bizConfig.value(key, stores.runtimeContext.value(key));
+    });
+}
+
 void KSVTesselContext::addWithKey(const QString& key, const QVariant& value,
                                   const QString& pipeType) {
     if (!value.isValid()) {

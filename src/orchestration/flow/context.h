@@ -52,6 +52,8 @@ public:
     /// Searches the host's options, the server's outputs, the run's own values and the factor
     /// context, in this order. Invalid when none has the key.
     QVariant queryWithKey(const QString& key) const;
+    /// The same without the two stores that a server fills. For a path on this device.
+    QVariant queryLocalWithKey(const QString& key) const;
 
     /// An invalid value and an unknown pipe type change nothing.
     void addWithKey(const QString& key, const QVariant& value, const QString& pipeType);

@@ -72,7 +72,7 @@ bool KSVWebTask::showPage(KSVTesselContext& context) {
 std::shared_ptr<ViewController> KSVWebTask::openPage(const KSVTesselContext& context,
                                                      const QString& address) const {
     QVariantMap settings = context.getUIConfigForName(taskConfig().name);
-    if (const QString folder = context.queryWithKey(kKSVH5OfflinePackage).toString();
+    if (const QString folder = context.queryLocalWithKey(kKSVH5OfflinePackage).toString();
         !folder.isEmpty()) {
         settings.insert(KKSVH5OfflinePackagePath, folder);
     }
