@@ -151,7 +151,7 @@ QVariantMap TesselRun::flowIdField() const {
 }
 
 void TesselRun::onStart() const {
-    // The server sorts its reports by these two names.
+    // The first two are fixed values of the record, whatever the device.
     QVariantMap fields{{u"deviceOS"_s, u"iOS"_s},
                        {u"deviceBrand"_s, u"Apple"_s},
                        {u"deviceOSVersion"_s, NVXUtils::osVersion()},

@@ -37,7 +37,7 @@ bool isRunning(const NextCall& call) {
 }
 
 QVariantMap startRecord(const KSVNextRequest& request, const QString& taskName) {
-    // The server reads the index unsigned, also when it is -1.
+    // The record has the index unsigned, also when it is -1.
     return {{u"nextIndex"_s, QString::number(static_cast<quint64>(request.nextIndex))},
             {u"currentTaskName"_s, taskName},
             {u"payload"_s, NVXUtils::convertToJSONString(*request.toDict()).size() / kPayloadUnit}};
@@ -190,7 +190,11 @@ void KSVTesselFoundation::preprocessNextResponse(const KSVNextResponse& reply,
 }
 
 void KSVTesselFoundation::toastWithStatus(bool shows) {
-    shows ? KSVToastView::show() : KSVToastView::dismiss();
+    if (shows) {
+        KSVToastView::show();
+    } else {
+        KSVToastView::dismiss();
+    }
 }
 
 QString KSVTesselFoundation::localizedStringForKey(const QString& key) {

@@ -19,7 +19,7 @@ struct KSVNextRequest : RpcRequest {
     QString tesselId;
     qint64 nextIndex = 0;
     QVariantMap params;
-    /// Names the request. A retry keeps it, so that the server can tell.
+    /// Names the request. A retry keeps it.
     QString bizId;
     QString versionToken;
     QVariantList vStack;

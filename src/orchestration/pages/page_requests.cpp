@@ -71,7 +71,11 @@ void postJson(const QVariant& data, const QString& url,
 
 void sendHttpRequest(const QVariant& data, const QString& url, qint64 env, bool encrypt,
                      const JsApiCallback& withCallBack) {
-    encrypt ? sendEncrypted(data, url, env, withCallBack) : sendPlain(data, url, withCallBack);
+    if (encrypt) {
+        sendEncrypted(data, url, env, withCallBack);
+    } else {
+        sendPlain(data, url, withCallBack);
+    }
 }
 
 std::optional<QVariantMap> encryptRequestWithKey(const QString& key, const QVariant& andParam,

@@ -55,15 +55,11 @@ void KSVRemoveSharedDataJsApiHandler::handle(const QVariantMap& data, const QVar
 
 void KSVGetCurrentLocationJsApiHandler::handle(const QVariantMap&, const QVariantMap&,
                                                const JsApiCallback& callback) {
-    KSVUtils::KSVMainThread([&] {
-        KSVLocationManager::sharedInstance().requestCurrentLocationWithCallback([callback](
-                                                                                    const QString&
-                                                                                        country,
-                                                                                    LocationError
-                                                                                        error) {
-            callback(QVariantMap{{u"error"_s, static_cast<int>(error)}, {u"country"_s, country}});
-        });
-    });
+    const auto reply = [callback](const QString& country, LocationError error) {
+        callback(QVariantMap{{u"error"_s, static_cast<int>(error)}, {u"country"_s, country}});
+    };
+    KSVUtils::KSVMainThread(
+        [&] { KSVLocationManager::sharedInstance().requestCurrentLocationWithCallback(reply); });
 }
 
 } // namespace kestova
