@@ -3,8 +3,8 @@
 #include "platform/runtime/literals.h"
 #include "side_by_side.h"
 #include "support/screen.h"
-#include "support/test_gateway.h"
-#include "support/web_page.h"
+#include "support/sessions/test_gateway.h"
+#include "support/sessions/web_page.h"
 
 #include <QCoreApplication>
 

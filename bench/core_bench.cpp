@@ -1,14 +1,14 @@
 // What the encrypted envelope adds to a POST, and what a monitor record costs its writer.
 
-#include "authengine/gateway_facade.h"
+#include "authengine/gateway/gateway_facade.h"
 #include "core/crypto/crypto_manager.h"
 #include "core/log/log_monitor.h"
 #include "core/log/service/log_service.h"
 #include "core/settings/mutable_setting.h"
 #include "platform/runtime/http_client.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 #include "support/echo_messages.h"
-#include "support/test_gateway.h"
+#include "support/sessions/test_gateway.h"
 
 #include <benchmark/benchmark.h>
 

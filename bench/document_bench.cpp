@@ -8,7 +8,7 @@
 #include "engine_service/model_download_service.h"
 #include "platform/ui/camera_preview.h"
 #include "platform/ui/screen_metrics.h"
-#include "support/document_session.h"
+#include "support/sessions/document_session.h"
 
 #include <benchmark/benchmark.h>
 

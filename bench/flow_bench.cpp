@@ -2,9 +2,9 @@
 // analysed within 200 ms of the start, and memory is flat after the first ten runs.
 
 #include "face/monitor_records.h"
-#include "platform/runtime/queues.h"
-#include "support/flow_user.h"
+#include "platform/runtime/threads/queues.h"
 #include "support/scenes.h"
+#include "support/sessions/flow_user.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

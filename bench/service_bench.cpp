@@ -10,7 +10,7 @@
 #include "engine_service/face/engine_config.h"
 #include "engine_service/face/face_service.h"
 #include "engine_service/images.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/ui/images.h"
 #include "side_by_side.h"
 #include "support/scenes.h"

@@ -4,7 +4,7 @@
 #include "authengine/keys.h"
 #include "authengine/reactor.h"
 #include "core/settings/mutable_setting.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 
 namespace kestova {
 namespace {

@@ -3,7 +3,7 @@
 #include "authengine/auth_engine.h"
 #include "kestova/class_registry.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/work.h"
+#include "platform/runtime/threads/work.h"
 
 #include <mutex>
 

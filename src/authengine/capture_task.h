@@ -5,7 +5,7 @@
 #include "kestova/alert.h"
 #include "kestova/view_controller.h"
 #include "platform/runtime/lifetime.h"
-#include "platform/runtime/work.h"
+#include "platform/runtime/threads/work.h"
 
 #include <atomic>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "authengine/keys.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/main_thread.h"
+#include "platform/runtime/threads/queues.h"
 
 namespace kestova {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "authengine/event_listener.h"
 #include "authengine/factor.h"
-#include "platform/runtime/timer.h"
+#include "platform/runtime/threads/timer.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "document/pipe_keys.h"
 #include "document/tasks/base_task.h"
 #include "kestova/navigation_controller.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 
 namespace kestova {
 namespace {

@@ -3,7 +3,7 @@
 #include "document/config/protocol_model.h"
 #include "engine_service/document/doc_service.h"
 #include "platform/runtime/clock.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 
 #include <QImage>
 

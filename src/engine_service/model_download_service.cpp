@@ -5,7 +5,7 @@
 #include "platform/runtime/http_client.h"
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/folders.h"

@@ -4,7 +4,7 @@
 #include "engine/support/trace.h"
 #include "engine_service/images.h"
 #include "platform/runtime/clock.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/storage/files.h"
 
 #include <QLoggingCategory>

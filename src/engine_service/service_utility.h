@@ -3,7 +3,7 @@
 #include "engine/records/codes.h"
 #include "engine/records/frame.h"
 #include "platform/runtime/lifetime.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 
 #include <QImage>
 #include <QVariantMap>

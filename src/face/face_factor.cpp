@@ -14,7 +14,7 @@
 #include "face/tasks/upload_task.h"
 #include "platform/devices/display.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 
 #include <algorithm>
 #include <mutex>

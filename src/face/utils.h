@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/runtime/work.h"
+#include "platform/runtime/threads/work.h"
 
 #include <QImage>
 #include <QString>

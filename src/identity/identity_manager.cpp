@@ -8,7 +8,7 @@
 #include "identity/verify_factor.h"
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/runtime/values.h"
 
 #include <optional>

@@ -5,7 +5,7 @@
 #include "kestova/host_logging.h"
 #include "kestova/identity_keys.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/work.h"
+#include "platform/runtime/threads/work.h"
 
 namespace kestova {
 namespace {

@@ -1,6 +1,6 @@
 #include "identity/rpc_manager.h"
 
-#include "authengine/gateway_facade.h"
+#include "authengine/gateway/gateway_facade.h"
 #include "core/settings/mutable_setting.h"
 
 namespace kestova {

@@ -6,11 +6,11 @@
 #include "identity/session_records.h"
 #include "kestova/identity_manager.h"
 #include "kestova/view_controller.h"
-#include "platform/runtime/base64.h"
+#include "platform/runtime/codecs/base64.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/runtime/values.h"
-#include "platform/ui/controller_value.h"
+#include "platform/ui/screen/controller_value.h"
 
 #include <QJsonDocument>
 

@@ -4,9 +4,9 @@
 #include "orchestration/run.h"
 #include "orchestration/sub_codes.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
-#include "platform/ui/alert_queue.h"
-#include "platform/ui/controller_value.h"
+#include "platform/runtime/threads/main_thread.h"
+#include "platform/ui/screen/alert_queue.h"
+#include "platform/ui/screen/controller_value.h"
 
 namespace kestova {
 namespace {

@@ -9,10 +9,10 @@
 #include "orchestration/flow/foundation.h"
 #include "orchestration/run_settings.h"
 #include "orchestration/sub_codes.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
-#include "platform/ui/controller_value.h"
+#include "platform/runtime/threads/main_thread.h"
+#include "platform/ui/screen/controller_value.h"
 #include "web/web_service.h"
 #include "web/web_view_controller.h"
 

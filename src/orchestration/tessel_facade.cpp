@@ -8,7 +8,7 @@
 #include "orchestration/run_settings.h"
 #include "orchestration/sub_codes.h"
 #include "platform/runtime/literals.h"
-#include "platform/ui/controller_value.h"
+#include "platform/ui/screen/controller_value.h"
 
 namespace kestova {
 namespace {

@@ -1,6 +1,6 @@
 #include "web/offline_package_manager.h"
 
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/storage/bundle.h"
 #include "platform/storage/files.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/runtime/lifetime.h"
-#include "web/js_api_manager.h"
-#include "web/js_bridge.h"
+#include "web/bridge/js_api_manager.h"
+#include "web/bridge/js_bridge.h"
 #include "web/offline_package_manager.h"
 #include "web/web_view_controller.h"
 

@@ -1,6 +1,6 @@
 #include "web/web_view.h"
 
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/storage/user_defaults.h"
 #include "web/browser.h"
 #include "web/user_agent.h"

@@ -6,12 +6,12 @@
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/system_info.h"
-#include "platform/runtime/timer.h"
+#include "platform/runtime/threads/timer.h"
 #include "platform/runtime/values.h"
-#include "platform/ui/alert_queue.h"
 #include "platform/ui/drawing.h"
+#include "platform/ui/screen/alert_queue.h"
 #include "platform/ui/screen_metrics.h"
-#include "web/js_bridge.h"
+#include "web/bridge/js_bridge.h"
 #include "web/utils.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "authengine/auth_facade.h"
 #include "core/settings/device_info.h"
 #include "core/util/exception.h"
-#include "support/scripted_factor.h"
+#include "support/fakes/scripted_factor.h"
 
 #include <gmock/gmock.h>
 

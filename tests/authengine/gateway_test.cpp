@@ -1,9 +1,9 @@
-#include "authengine/gateway_facade.h"
-#include "authengine/upload_envelope.h"
+#include "authengine/gateway/gateway_facade.h"
+#include "authengine/gateway/upload_envelope.h"
 #include "core/rpc/envelope.h"
 #include "core/settings/mutable_setting.h"
 #include "support/echo_messages.h"
-#include "support/test_gateway.h"
+#include "support/sessions/test_gateway.h"
 #include "support/wait.h"
 
 #include <QScopeGuard>

@@ -1,9 +1,9 @@
 #include "authengine/reactor.h"
 
 #include "authengine/keys.h"
-#include "platform/runtime/queues.h"
-#include "support/scripted_factor.h"
-#include "support/skipping_clock.h"
+#include "platform/runtime/threads/queues.h"
+#include "support/fakes/scripted_factor.h"
+#include "support/fakes/skipping_clock.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,8 @@
 #include "document/views/parts/buttons.h"
 #include "document/views/parts/image_factory.h"
-#include "support/document_session.h"
 #include "support/opened_blob.h"
 #include "support/pictures.h"
+#include "support/sessions/document_session.h"
 
 #include <gmock/gmock.h>
 

@@ -5,9 +5,9 @@
 #include "document/config/upload_settings.h"
 #include "document/facade.h"
 #include "document/monitor_manager.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
+#include "support/fakes/skipping_clock.h"
 #include "support/pictures.h"
-#include "support/skipping_clock.h"
 #include "support/wait.h"
 
 #include <gmock/gmock.h>

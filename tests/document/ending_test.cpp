@@ -3,7 +3,7 @@
 #include "kestova/identity_keys.h"
 #include "kestova/resources.h"
 #include "platform/storage/bundle.h"
-#include "support/document_session.h"
+#include "support/sessions/document_session.h"
 #include "support/temporary_theme.h"
 
 #include <gmock/gmock.h>

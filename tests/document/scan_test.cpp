@@ -3,8 +3,8 @@
 #include "document/views/protocols.h"
 #include "document/views/theme.h"
 #include "platform/runtime/clock.h"
-#include "support/document_session.h"
 #include "support/pictures.h"
+#include "support/sessions/document_session.h"
 
 #include <QPainter>
 

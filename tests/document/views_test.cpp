@@ -14,8 +14,8 @@
 #include "document/views/ui_factory.h"
 #include "document/views/view_controller.h"
 #include "platform/ui/widgets.h"
-#include "support/document_session.h"
 #include "support/pictures.h"
+#include "support/sessions/document_session.h"
 #include "support/temporary_theme.h"
 
 #include <gmock/gmock.h>

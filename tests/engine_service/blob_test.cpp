@@ -2,7 +2,7 @@
 #include "engine_service/blob/doc_blob_manager.h"
 #include "engine_service/blob/face_blob_manager.h"
 #include "engine_service/blob/h5_blob_manager.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/storage/folders.h"
 #include "support/files.h"
 #include "support/opened_blob.h"

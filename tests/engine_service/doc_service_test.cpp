@@ -1,12 +1,12 @@
 #include "engine_service/document/doc_service.h"
 
 #include "core/settings/mutable_setting.h"
-#include "platform/runtime/json.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/codecs/json.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "support/engine/engine_clock.h"
+#include "support/fakes/skipping_clock.h"
 #include "support/opened_blob.h"
 #include "support/scenes.h"
-#include "support/skipping_clock.h"
 #include "support/wait.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
 #include "engine_service/face/face_service.h"
 
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/storage/folders.h"
-#include "support/fake_motion.h"
+#include "support/fakes/fake_motion.h"
 #include "support/files.h"
 #include "support/scenes.h"
 #include "support/wait.h"

@@ -1,7 +1,7 @@
 #include "core/util/utils.h"
 #include "engine_service/model_download_service.h"
 #include "platform/storage/files.h"
-#include "support/test_gateway.h"
+#include "support/sessions/test_gateway.h"
 #include "support/wait.h"
 
 #include <QDir>

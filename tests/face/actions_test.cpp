@@ -4,14 +4,14 @@
 #include "face/views/camera_window.h"
 #include "face/views/upload_toast_view.h"
 #include "platform/devices/clip_reader.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/storage/files.h"
 #include "platform/storage/folders.h"
-#include "support/face_session.h"
+#include "support/fakes/skipping_clock.h"
 #include "support/files.h"
 #include "support/opened_blob.h"
 #include "support/scenes.h"
-#include "support/skipping_clock.h"
+#include "support/sessions/face_session.h"
 
 #include <QBackingStore>
 #include <QEvent>

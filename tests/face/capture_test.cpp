@@ -1,9 +1,9 @@
 #include "face/monitor_records.h"
 #include "face/views/camera_window.h"
 #include "face/views/upload_toast_view.h"
-#include "support/face_session.h"
+#include "support/fakes/skipping_clock.h"
 #include "support/opened_blob.h"
-#include "support/skipping_clock.h"
+#include "support/sessions/face_session.h"
 
 #include <gmock/gmock.h>
 

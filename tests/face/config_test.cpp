@@ -2,8 +2,8 @@
 #include "face/config/config_manager.h"
 #include "face/tasks/fps_manager.h"
 #include "face/utils.h"
-#include "platform/runtime/json.h"
-#include "support/skipping_clock.h"
+#include "platform/runtime/codecs/json.h"
+#include "support/fakes/skipping_clock.h"
 
 #include <gmock/gmock.h>
 

@@ -6,7 +6,7 @@
 #include "face/tasks/present_tasks.h"
 #include "face/tasks/quince_detect_task.h"
 #include "face/tasks/upload_task.h"
-#include "support/face_session.h"
+#include "support/sessions/face_session.h"
 
 #include <gmock/gmock.h>
 

@@ -3,8 +3,8 @@
 #include "face/views/circular_view.h"
 #include "face/views/controllers.h"
 #include "face/views/progress_bar.h"
-#include "support/face_session.h"
 #include "support/pictures.h"
+#include "support/sessions/face_session.h"
 
 #include <QAbstractButton>
 

@@ -6,9 +6,9 @@
 #include "platform/storage/folders.h"
 #include "support/screen.h"
 #include "support/wait.h"
+#include "web/bridge/js_api_manager.h"
+#include "web/bridge/js_bridge.h"
 #include "web/handlers/register_classes.h"
-#include "web/js_api_manager.h"
-#include "web/js_bridge.h"
 
 #include <QDir>
 

@@ -10,7 +10,7 @@
 #include "identity/classes.h"
 #include "orchestration/flow/next_messages.h"
 #include "orchestration/run.h"
-#include "support/scripted_factor.h"
+#include "support/fakes/scripted_factor.h"
 
 using namespace kestova;
 

@@ -4,7 +4,7 @@
 #include "fuzz/qt_input.h"
 #include "identity/messages/init_messages.h"
 #include "kestova/identity_validation.h"
-#include "platform/runtime/gzip.h"
+#include "platform/runtime/codecs/gzip.h"
 
 using namespace kestova;
 

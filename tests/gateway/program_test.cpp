@@ -2,7 +2,7 @@
 
 #include "build_settings.h"
 #include "gateway/keys.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/storage/files.h"
 #include "support/files.h"
 #include "support/wait.h"

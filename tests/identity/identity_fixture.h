@@ -1,13 +1,13 @@
 #pragma once
 
+#include "authengine/gateway/upload_envelope.h"
 #include "authengine/keys.h"
-#include "authengine/upload_envelope.h"
 #include "build_settings.h"
 #include "core/capture/toast_view.h"
 #include "core/crypto/crypto_manager.h"
-#include "platform/runtime/queues.h"
-#include "support/identity_session.h"
-#include "support/scripted_factor.h"
+#include "platform/runtime/threads/queues.h"
+#include "support/fakes/scripted_factor.h"
+#include "support/sessions/identity_session.h"
 
 #include <gmock/gmock.h>
 

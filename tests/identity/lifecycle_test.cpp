@@ -1,6 +1,6 @@
 #include "core/capture/toast_view.h"
 #include "identity/identity_fixture.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 
 namespace kestova::identity_test {
 namespace {

@@ -1,7 +1,7 @@
 #include "gateway/keys.h"
 #include "identity/messages/init_messages.h"
 #include "kestova/identity_manager.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/storage/user_defaults.h"
 

@@ -3,8 +3,8 @@
 #include "kestova/host_logging.h"
 #include "kestova/identity_page_handler.h"
 #include "kestova/sdk.h"
-#include "platform/runtime/json.h"
-#include "support/skipping_clock.h"
+#include "platform/runtime/codecs/json.h"
+#include "support/fakes/skipping_clock.h"
 
 namespace kestova::identity_test {
 namespace {

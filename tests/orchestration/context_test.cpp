@@ -2,7 +2,7 @@
 
 #include "orchestration/flow/foundation.h"
 #include "platform/runtime/literals.h"
-#include "support/web_page.h"
+#include "support/sessions/web_page.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "authengine/keys.h"
 #include "kestova/tessel_facade.h"
 #include "platform/runtime/literals.h"
-#include "support/flow_run.h"
-#include "support/scripted_factor.h"
+#include "support/fakes/scripted_factor.h"
+#include "support/sessions/flow_run.h"
 
 #include <gmock/gmock.h>
 

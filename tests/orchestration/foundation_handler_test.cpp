@@ -2,8 +2,8 @@
 
 #include "gateway/codecs.h"
 #include "orchestration/flow_test.h"
-#include "support/fake_camera.h"
-#include "support/fake_display.h"
+#include "support/fakes/fake_camera.h"
+#include "support/fakes/fake_display.h"
 
 namespace kestova::test {
 namespace {

@@ -1,7 +1,7 @@
 #include "build_settings.h"
 #include "kestova/web_container.h"
 #include "orchestration/flow_test.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "support/files.h"
 
 namespace kestova::test {

@@ -1,7 +1,7 @@
 #include "support/screen.h"
 
 #include "platform/runtime/literals.h"
-#include "platform/ui/alert_view.h"
+#include "platform/ui/screen/alert_view.h"
 #include "support/wait.h"
 
 #include <QApplication>

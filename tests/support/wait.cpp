@@ -1,7 +1,7 @@
 #include "support/wait.h"
 
-#include "platform/runtime/main_thread.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/main_thread.h"
+#include "platform/runtime/threads/queues.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,9 +2,9 @@
 // the user always has a way out, nothing is left behind, and the next run succeeds.
 
 #include "kestova/tessel_facade.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 #include "platform/storage/folders.h"
-#include "support/flow_user.h"
+#include "support/sessions/flow_user.h"
 
 #include <gmock/gmock.h>
 

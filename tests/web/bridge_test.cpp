@@ -1,7 +1,7 @@
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 #include "platform/storage/user_defaults.h"
 #include "support/files.h"
-#include "web/js_bridge.h"
+#include "web/bridge/js_bridge.h"
 #include "web/user_agent.h"
 #include "web/web_test.h"
 

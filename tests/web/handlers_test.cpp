@@ -1,9 +1,9 @@
 #include "platform/storage/user_defaults.h"
+#include "support/fakes/skipping_clock.h"
 #include "support/files.h"
-#include "support/skipping_clock.h"
+#include "web/handlers/loading_box.h"
 #include "web/handlers/navigation_handlers.h"
-#include "web/loading_box.h"
-#include "web/toast.h"
+#include "web/handlers/toast.h"
 #include "web/web_test.h"
 
 namespace kestova::test {

@@ -3,9 +3,9 @@
 #include "kestova/web.h"
 #include "platform/runtime/literals.h"
 #include "support/screen.h"
-#include "support/test_gateway.h"
+#include "support/sessions/test_gateway.h"
+#include "support/sessions/web_page.h"
 #include "support/wait.h"
-#include "support/web_page.h"
 #include "web/web_service.h"
 
 #include <gtest/gtest.h>

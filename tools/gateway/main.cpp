@@ -1,8 +1,8 @@
-#include "gateway/document_protocols.h"
 #include "gateway/files.h"
-#include "gateway/flow_service.h"
 #include "gateway/gateway.h"
-#include "gateway/identity_service.h"
+#include "gateway/services/document_protocols.h"
+#include "gateway/services/flow_service.h"
+#include "gateway/services/identity_service.h"
 
 #include <charconv>
 #include <csignal>

@@ -2,7 +2,7 @@
 
 #include "platform/devices/camera_device.h"
 #include "platform/runtime/lifetime.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 #include "platform/ui/camera_preview.h"
 
 #include <QByteArray>

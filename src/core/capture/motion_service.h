@@ -2,7 +2,7 @@
 
 #include "platform/devices/feed.h"
 #include "platform/runtime/lifetime.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "kestova/main_screen.h"
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/storage/bundle.h"
 #include "platform/ui/images.h"
 #include "platform/ui/screen_metrics.h"

@@ -2,7 +2,7 @@
 
 #include "build_settings.h"
 #include "core/crypto/openssl.h"
-#include "platform/runtime/base64.h"
+#include "platform/runtime/codecs/base64.h"
 #include "platform/runtime/system_info.h"
 
 #include <QCryptographicHash>

@@ -3,8 +3,8 @@
 #include "core/log/log_monitor.h"
 #include "kestova/host_logging.h"
 #include "platform/runtime/literals.h"
+#include "platform/runtime/threads/work.h"
 #include "platform/runtime/values.h"
-#include "platform/runtime/work.h"
 
 #include <algorithm>
 

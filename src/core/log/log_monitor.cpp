@@ -6,11 +6,11 @@
 #include "core/settings/dfp_manager.h"
 #include "core/settings/mutable_setting.h"
 #include "kestova/host_logging.h"
-#include "platform/runtime/base64.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/base64.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
+#include "platform/runtime/threads/work.h"
 #include "platform/runtime/values.h"
-#include "platform/runtime/work.h"
 
 #include <algorithm>
 

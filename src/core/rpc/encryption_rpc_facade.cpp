@@ -3,9 +3,9 @@
 #include "core/crypto/crypto_manager.h"
 #include "core/rpc/envelope.h"
 #include "core/rpc/rpc_facade.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
+#include "platform/runtime/threads/work.h"
 #include "platform/runtime/values.h"
-#include "platform/runtime/work.h"
 
 namespace kestova {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/rpc/rpc_facade.h"
 
 #include "platform/runtime/literals.h"
-#include "platform/runtime/work.h"
+#include "platform/runtime/threads/work.h"
 
 namespace kestova {
 namespace {

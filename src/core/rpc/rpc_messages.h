@@ -2,7 +2,7 @@
 
 #include "core/rpc/rpc_error.h"
 #include "kestova/class_registry.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "core/theme/built_in_layout.h"
 
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 
 namespace kestova {
 namespace {

@@ -4,7 +4,7 @@
 #include "core/settings/mutable_setting.h"
 #include "core/theme/built_in_layout.h"
 #include "core/util/utils.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/values.h"
 #include "platform/storage/bundle.h"

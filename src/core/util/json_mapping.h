@@ -16,7 +16,7 @@
 // null, or a value that its field cannot take leaves the record as it was.
 
 #include "core/util/exception.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/values.h"
 

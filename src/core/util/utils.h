@@ -2,7 +2,7 @@
 
 #include "core/crypto/rsa_public_key.h"
 #include "kestova/camera.h"
-#include "platform/runtime/work.h"
+#include "platform/runtime/threads/work.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,11 +1,11 @@
 #include "document/tasks/base_task.h"
 
+#include "authengine/gateway/upload_envelope.h"
 #include "authengine/keys.h"
-#include "authengine/upload_envelope.h"
 #include "core/capture/toast_view.h"
 #include "document/pipe_keys.h"
 #include "engine_service/document/doc_service.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 
 namespace kestova {
 namespace {

@@ -7,7 +7,7 @@
 #include "document/views/screens/doc_view.h"
 #include "kestova/class_registry.h"
 #include "kestova/view_controller.h"
-#include "platform/runtime/timer.h"
+#include "platform/runtime/threads/timer.h"
 
 #include <memory>
 #include <optional>

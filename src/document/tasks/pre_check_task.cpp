@@ -2,7 +2,7 @@
 
 #include "document/views/alerts.h"
 #include "platform/devices/cameras.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 
 namespace kestova {
 

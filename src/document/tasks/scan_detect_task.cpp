@@ -7,7 +7,7 @@
 #include "document/config/upload_settings.h"
 #include "document/pipe_keys.h"
 #include "document/views/alerts.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/storage/files.h"
 
 namespace kestova {

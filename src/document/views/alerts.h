@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kestova/alert.h"
-#include "platform/runtime/work.h"
+#include "platform/runtime/threads/work.h"
 
 namespace kestova {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kestova/navigation_controller.h"
-#include "platform/runtime/timer.h"
+#include "platform/runtime/threads/timer.h"
 
 #include <QColor>
 

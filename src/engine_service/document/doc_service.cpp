@@ -1,7 +1,7 @@
 #include "engine_service/document/doc_service.h"
 
 #include "engine_service/images.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 
 namespace kestova {
 namespace {

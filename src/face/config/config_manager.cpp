@@ -1,7 +1,7 @@
 #include "face/config/config_manager.h"
 
 #include "core/settings/mutable_setting.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/values.h"
 

@@ -1,14 +1,14 @@
 #include "face/tasks/base_task.h"
 
+#include "authengine/gateway/upload_envelope.h"
 #include "authengine/keys.h"
-#include "authengine/upload_envelope.h"
 #include "face/monitor_records.h"
 #include "face/pipe_keys.h"
 #include "face/tasks/scenes.h"
 #include "face/views/circular_view.h"
 #include "face/views/upload_toast_view.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 #include "platform/runtime/values.h"
 
 namespace kestova {

@@ -6,8 +6,8 @@
 #include "face/tasks/scenes.h"
 #include "face/utils.h"
 #include "platform/devices/cameras.h"
-#include "platform/runtime/main_thread.h"
-#include "platform/runtime/timer.h"
+#include "platform/runtime/threads/main_thread.h"
+#include "platform/runtime/threads/timer.h"
 
 namespace kestova {
 namespace {

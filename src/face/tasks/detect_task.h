@@ -6,7 +6,7 @@
 #include "face/tasks/base_task.h"
 #include "face/tasks/fps_manager.h"
 #include "face/tasks/tips_manager.h"
-#include "platform/runtime/timer.h"
+#include "platform/runtime/threads/timer.h"
 
 #include <QImage>
 #include <QList>

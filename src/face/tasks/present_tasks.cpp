@@ -6,7 +6,7 @@
 #include "face/views/circular_view.h"
 #include "face/views/controllers.h"
 #include "platform/devices/display.h"
-#include "platform/ui/application_state.h"
+#include "platform/ui/screen/application_state.h"
 
 #include <algorithm>
 

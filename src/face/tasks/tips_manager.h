@@ -2,7 +2,7 @@
 
 #include "engine/records/face_records.h"
 #include "face/config/tips.h"
-#include "platform/runtime/timer.h"
+#include "platform/runtime/threads/timer.h"
 
 #include <QString>
 

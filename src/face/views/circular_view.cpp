@@ -4,7 +4,7 @@
 #include "face/views/camera_window.h"
 #include "face/views/progress_bar.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen_metrics.h"
 #include "platform/ui/text.h"

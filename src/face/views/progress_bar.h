@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/runtime/timer.h"
+#include "platform/runtime/threads/timer.h"
 #include "platform/ui/animated_value.h"
 
 #include <QColor>

@@ -4,7 +4,7 @@
 #include "identity/messages/identity.pb.h"
 #include "identity/messages/protocol.h"
 #include "identity/messages/string_map.h"
-#include "platform/runtime/base64.h"
+#include "platform/runtime/codecs/base64.h"
 
 namespace kestova {
 

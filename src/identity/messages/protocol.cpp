@@ -4,7 +4,7 @@
 #include "core/settings/mutable_setting.h"
 #include "core/util/utils.h"
 #include "identity/messages/identity.pb.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/values.h"
 

@@ -3,7 +3,7 @@
 #include "identity/messages/identity.pb.h"
 #include "identity/messages/string_map.h"
 #include "kestova/identity_validation.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/values.h"
 

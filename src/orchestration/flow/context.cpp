@@ -3,7 +3,7 @@
 #include "core/settings/mutable_setting.h"
 #include "core/util/utils.h"
 #include "orchestration/sub_codes.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/storage/bundle.h"
 #include "platform/storage/files.h"

@@ -6,11 +6,11 @@
 #include "kestova/main_screen.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
 #include "platform/runtime/system_info.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/storage/bundle.h"
 #include "platform/storage/strings_table.h"
-#include "platform/ui/alert_queue.h"
+#include "platform/ui/screen/alert_queue.h"
 
 namespace kestova {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "authengine/gateway_facade.h"
+#include "authengine/gateway/gateway_facade.h"
 #include "core/log/log_monitor.h"
 #include "kestova/js_api_handler.h"
 #include "orchestration/flow/context.h"

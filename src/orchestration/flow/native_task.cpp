@@ -4,7 +4,7 @@
 #include "kestova/identity_manager.h"
 #include "orchestration/flow/foundation.h"
 #include "orchestration/sub_codes.h"
-#include "platform/runtime/base64.h"
+#include "platform/runtime/codecs/base64.h"
 #include "platform/runtime/literals.h"
 
 namespace kestova {

@@ -2,7 +2,7 @@
 
 #include "kestova/js_api_handler.h"
 #include "orchestration/flow/task.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 
 #include <atomic>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "kestova/web_container.h"
 #include "orchestration/flow/foundation.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 
 #include <algorithm>
 

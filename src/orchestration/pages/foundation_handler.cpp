@@ -7,8 +7,8 @@
 #include "orchestration/pages/page_requests.h"
 #include "platform/devices/cameras.h"
 #include "platform/devices/display.h"
-#include "platform/runtime/base64.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/codecs/base64.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "web/utils.h"
 
 namespace kestova {

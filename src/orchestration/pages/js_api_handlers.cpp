@@ -3,7 +3,7 @@
 #include "build_settings.h"
 #include "orchestration/pages/page_call.h"
 #include "platform/runtime/http_client.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/folders.h"

@@ -2,7 +2,7 @@
 
 #include "orchestration/flow/context.h"
 #include "orchestration/flow/foundation.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
 #include "web/handlers/call.h"
 

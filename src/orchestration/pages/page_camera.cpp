@@ -1,7 +1,7 @@
 #include "orchestration/pages/page_camera.h"
 
 #include "kestova/js_api_handler.h"
-#include "platform/runtime/base64.h"
+#include "platform/runtime/codecs/base64.h"
 #include "platform/ui/camera_preview.h"
 #include "platform/ui/images.h"
 #include "platform/ui/widgets.h"

@@ -3,9 +3,9 @@
 #include "build_settings.h"
 #include "core/crypto/crypto_manager.h"
 #include "core/settings/mutable_setting.h"
-#include "platform/runtime/base64.h"
+#include "platform/runtime/codecs/base64.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/http_client.h"
-#include "platform/runtime/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/values.h"
 

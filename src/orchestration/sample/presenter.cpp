@@ -3,7 +3,7 @@
 #include "kestova/configurator.h"
 #include "kestova/facade.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 
 #include <QLoggingCategory>
 

@@ -2,7 +2,7 @@
 
 #include "kestova/camera.h"
 #include "platform/devices/feed.h"
-#include "platform/runtime/work.h"
+#include "platform/runtime/threads/work.h"
 
 #include <QImage>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "platform/devices/file_camera.h"
 #include "platform/devices/system_camera.h"
 #include "platform/runtime/lifetime.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 
 #include <map>
 

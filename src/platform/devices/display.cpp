@@ -2,7 +2,7 @@
 
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

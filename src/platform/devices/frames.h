@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/devices/feed.h"
-#include "platform/runtime/work.h"
+#include "platform/runtime/threads/work.h"
 
 #include <QImage>
 #include <QSize>

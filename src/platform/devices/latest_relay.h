@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/runtime/lifetime.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "platform/devices/motion.h"
 
 #include "platform/runtime/lifetime.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 
 #include <QAccelerometer>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 
 #include <QCoreApplication>
 #include <QGeoPositionInfoSource>

@@ -4,8 +4,8 @@
 #include "platform/devices/latest_relay.h"
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
-#include "platform/runtime/timer.h"
+#include "platform/runtime/threads/main_thread.h"
+#include "platform/runtime/threads/timer.h"
 
 #include <QCamera>
 #include <QCameraDevice>

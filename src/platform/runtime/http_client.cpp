@@ -1,9 +1,9 @@
 #include "platform/runtime/http_client.h"
 
-#include "platform/runtime/gzip.h"
+#include "platform/runtime/codecs/gzip.h"
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

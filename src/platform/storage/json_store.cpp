@@ -1,6 +1,6 @@
 #include "platform/storage/json_store.h"
 
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/storage/files.h"
 #include "platform/storage/folders.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/widgets.h"
 
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

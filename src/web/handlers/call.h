@@ -2,7 +2,7 @@
 
 #include "kestova/js_api_handler.h"
 #include "platform/runtime/values.h"
-#include "platform/ui/controller_value.h"
+#include "platform/ui/screen/controller_value.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 #include "core/util/utils.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/values.h"
-#include "web/location_manager.h"
-#include "web/shared_data_manager.h"
+#include "web/handlers/location_manager.h"
+#include "web/handlers/shared_data_manager.h"
 #include "web/utils.h"
 
 namespace kestova {

@@ -2,11 +2,11 @@
 
 #include "kestova/main_screen.h"
 #include "platform/runtime/literals.h"
-#include "platform/ui/alert_queue.h"
 #include "platform/ui/images.h"
+#include "platform/ui/screen/alert_queue.h"
 #include "web/handlers/call.h"
-#include "web/loading_box.h"
-#include "web/toast.h"
+#include "web/handlers/loading_box.h"
+#include "web/handlers/toast.h"
 #include "web/utils.h"
 
 namespace kestova {

@@ -2,8 +2,8 @@
 
 #include "core/util/utils.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
-#include "support/fake_camera.h"
+#include "platform/runtime/threads/main_thread.h"
+#include "support/fakes/fake_camera.h"
 #include "support/pictures.h"
 #include "support/wait.h"
 

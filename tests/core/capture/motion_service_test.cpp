@@ -1,7 +1,7 @@
 #include "core/capture/motion_service.h"
 
-#include "platform/runtime/main_thread.h"
-#include "support/fake_motion.h"
+#include "platform/runtime/threads/main_thread.h"
+#include "support/fakes/fake_motion.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>

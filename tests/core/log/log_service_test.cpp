@@ -9,7 +9,7 @@
 #include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
 #include "support/files.h"
-#include "support/test_gateway.h"
+#include "support/sessions/test_gateway.h"
 #include "support/wait.h"
 
 #include <QScopeGuard>

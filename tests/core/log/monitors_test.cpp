@@ -3,9 +3,9 @@
 #include "core/log/log_monitor.h"
 #include "core/settings/device_info.h"
 #include "kestova/host_logging.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 #include "platform/storage/files.h"
-#include "support/monitor_records.h"
+#include "support/sessions/monitor_records.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 #include "platform/runtime/http_client.h"
 
-#include "platform/runtime/gzip.h"
-#include "support/test_gateway.h"
+#include "platform/runtime/codecs/gzip.h"
+#include "support/sessions/test_gateway.h"
 #include "support/wait.h"
 
 #include <gmock/gmock.h>

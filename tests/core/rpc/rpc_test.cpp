@@ -2,9 +2,9 @@
 #include "core/rpc/encryption_rpc_facade.h"
 #include "core/rpc/envelope.h"
 #include "core/rpc/rpc_facade.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 #include "support/echo_messages.h"
-#include "support/test_gateway.h"
+#include "support/sessions/test_gateway.h"
 #include "support/wait.h"
 
 #include <gmock/gmock.h>

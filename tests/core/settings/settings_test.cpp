@@ -1,6 +1,6 @@
 #include "core/settings/device_info.h"
 #include "core/settings/mutable_setting.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 #include "platform/storage/keychain.h"
 #include "support/wait.h"
 

@@ -5,7 +5,7 @@
 #include "platform/devices/motion.h"
 #include "platform/runtime/literals.h"
 #include "platform/storage/files.h"
-#include "support/fake_camera.h"
+#include "support/fakes/fake_camera.h"
 #include "support/files.h"
 #include "support/pictures.h"
 #include "support/wait.h"

@@ -1,8 +1,8 @@
 #include "kestova/class_registry.h"
-#include "platform/runtime/main_thread.h"
 #include "platform/runtime/notification_center.h"
-#include "platform/runtime/queues.h"
 #include "platform/runtime/shared_dictionary.h"
+#include "platform/runtime/threads/main_thread.h"
+#include "platform/runtime/threads/queues.h"
 #include "support/wait.h"
 
 #include <gmock/gmock.h>

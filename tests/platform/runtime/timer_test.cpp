@@ -1,8 +1,8 @@
-#include "platform/runtime/timer.h"
+#include "platform/runtime/threads/timer.h"
 
-#include "platform/runtime/main_thread.h"
-#include "platform/runtime/queues.h"
-#include "support/skipping_clock.h"
+#include "platform/runtime/threads/main_thread.h"
+#include "platform/runtime/threads/queues.h"
+#include "support/fakes/skipping_clock.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
 #include "platform/runtime/notification_center.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/ui/button.h"
 #include "support/screen.h"
 #include "support/wait.h"

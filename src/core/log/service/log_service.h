@@ -4,7 +4,7 @@
 #include "core/log/service/shared_instance.h"
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/notification_center.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 
 #include <QString>
 #include <QVariantMap>

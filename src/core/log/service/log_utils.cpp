@@ -3,8 +3,8 @@
 #include "core/crypto/crypto_manager.h"
 #include "core/log/service/log_common_data.h"
 #include "core/util/utils.h"
-#include "platform/runtime/base64.h"
-#include "platform/runtime/json.h"
+#include "platform/runtime/codecs/base64.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/values.h"
 

@@ -3,7 +3,7 @@
 #include "core/log/service/log_utils.h"
 #include "core/log/service/shared_instance.h"
 #include "core/log/service/upload_folder.h"
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 
 #include <QFile>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "core/log/service/uploader.h"
 
 #include "core/log/service/log_service.h"
-#include "platform/runtime/gzip.h"
+#include "platform/runtime/codecs/gzip.h"
+#include "platform/runtime/codecs/json.h"
 #include "platform/runtime/http_client.h"
-#include "platform/runtime/json.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/values.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/views/protocols.h"
-#include "platform/runtime/work.h"
+#include "platform/runtime/threads/work.h"
 #include "platform/ui/text.h"
 
 #include <QWidget>

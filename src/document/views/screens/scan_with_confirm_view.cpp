@@ -6,7 +6,7 @@
 #include "document/views/parts/tip_label.h"
 #include "document/views/theme.h"
 #include "document/views/view_utility.h"
-#include "platform/runtime/base64.h"
+#include "platform/runtime/codecs/base64.h"
 #include "platform/ui/widgets.h"
 
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "face/monitor_records.h"
 #include "platform/runtime/literals.h"
-#include "platform/runtime/main_thread.h"
+#include "platform/runtime/threads/main_thread.h"
 
 namespace kestova {
 

@@ -2,7 +2,7 @@
 
 #include "face/tasks/multiaction/multi_action.h"
 #include "platform/runtime/lifetime.h"
-#include "platform/runtime/timer.h"
+#include "platform/runtime/threads/timer.h"
 
 #include <atomic>
 #include <optional>

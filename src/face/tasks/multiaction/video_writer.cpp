@@ -1,6 +1,6 @@
 #include "face/tasks/multiaction/video_writer.h"
 
-#include "platform/runtime/queues.h"
+#include "platform/runtime/threads/queues.h"
 #include "platform/runtime/values.h"
 
 #include <QDebug>

@@ -2,7 +2,7 @@
 
 #include "platform/devices/camera_device.h"
 #include "platform/devices/movie_writer.h"
-#include "platform/runtime/work.h"
+#include "platform/runtime/threads/work.h"
 
 #include <QImage>
 #include <QStringList>
