@@ -8,7 +8,7 @@ namespace kestova {
 namespace {
 
 /// Brisk, because a capture looks at no frame before its screen has slid in.
-constexpr int kDurationMs = 130;
+constexpr int kDurationMs = 100;
 
 } // namespace
 
