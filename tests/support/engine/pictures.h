@@ -8,6 +8,9 @@
 /// OpenCV as the independent witness of the engine's pixel work.
 namespace kestova::test {
 
+/// ThreadSanitizer cannot see into OpenCV's thread pool.
+inline const bool kOpenCvHasNoThreads = (cv::setNumThreads(0), true);
+
 inline cv::Mat noise(int width, int height, int channels) {
     cv::Mat picture(height, width, CV_8UC(channels));
     cv::RNG(width + height).fill(picture, cv::RNG::UNIFORM, 0, 256);
