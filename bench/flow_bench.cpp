@@ -45,13 +45,16 @@ double settledHeapKiB() {
     return static_cast<double>(heap.uordblks + heap.hblkhd) / 1024;
 }
 
-/// Each run has a gateway of its own, because a gateway keeps all that it receives.
+/// Each run has a gateway of its own, because a gateway keeps all that it receives. All use one
+/// port, because Qt keeps a connection for every address it has called.
 void heapOverFaceRuns(benchmark::State& state) {
     int runs = 0;
+    int port = 0;
     double warm = 0;
     for (auto _ : state) {
         {
-            FlowUser user;
+            FlowUser user(port);
+            port = QUrl(user.flow.gateway.address("/")).port();
             user.start(gateway::FlowKind::Face);
             finishOrSkip(user, state);
         }

@@ -27,6 +27,7 @@ namespace kestova::test {
 class FlowRun {
 public:
     FlowRun() = default;
+    explicit FlowRun(int gatewayPort) : gateway({.port = gatewayPort}) {}
     ~FlowRun();
 
     /// Has the gateway issue a flow, and starts it over the screen's host page.

@@ -23,7 +23,7 @@ bool isErrorPage(const std::shared_ptr<KSVWebViewController>& page) {
 
 } // namespace
 
-FlowUser::FlowUser() {
+FlowUser::FlowUser(int gatewayPort) : flow(gatewayPort) {
     auto captures = flow.flows.captures();
     captures.face = gateway::Protocol::face(
         gateway::Protocol::kBlinkUi,

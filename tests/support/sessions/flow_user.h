@@ -12,8 +12,9 @@ namespace kestova::test {
 /// by the shipped model. They go on as long as they can, and leave at the first sign of trouble.
 class FlowUser {
 public:
-    /// Makes the gateway's captures as short as they can be.
-    FlowUser();
+    /// Makes the gateway's captures as short as they can be. Port 0 takes a free one.
+    FlowUser() : FlowUser(0) {}
+    explicit FlowUser(int gatewayPort);
 
     void start(gateway::FlowKind kind);
 
