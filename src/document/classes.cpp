@@ -10,12 +10,12 @@
 #include "document/tasks/present_view_tasks.h"
 #include "document/tasks/scan_with_verify_task.h"
 #include "document/tasks/upload_task.h"
-#include "document/views/parts/bottom_view.h"
-#include "document/views/parts/passport_camera_view.h"
 #include "document/views/screens/fancy_frame_scan_view.h"
 #include "document/views/screens/fancy_scan_view.h"
 #include "document/views/screens/mosaic_base_view.h"
 #include "document/views/view_class.h"
+#include "document/views/widgets/bottom_view.h"
+#include "document/views/widgets/passport_camera_view.h"
 
 namespace kestova::document {
 namespace {

@@ -1,5 +1,5 @@
-#include "document/views/parts/buttons.h"
-#include "document/views/parts/image_factory.h"
+#include "document/views/widgets/buttons.h"
+#include "document/views/widgets/image_factory.h"
 #include "support/opened_blob.h"
 #include "support/pictures.h"
 #include "support/sessions/document_session.h"

@@ -1,5 +1,5 @@
 #include "core/capture/toast_view.h"
-#include "document/views/parts/buttons.h"
+#include "document/views/widgets/buttons.h"
 #include "kestova/identity_keys.h"
 #include "kestova/resources.h"
 #include "platform/storage/bundle.h"

@@ -1,7 +1,7 @@
 #include "document/camera_picture.h"
-#include "document/views/parts/buttons.h"
 #include "document/views/protocols.h"
 #include "document/views/theme.h"
+#include "document/views/widgets/buttons.h"
 #include "platform/runtime/clock.h"
 #include "support/pictures.h"
 #include "support/sessions/document_session.h"

@@ -1,7 +1,7 @@
 #include "document/views/message_tool.h"
 
-#include "document/views/parts/insets_label.h"
 #include "document/views/theme.h"
+#include "document/views/widgets/insets_label.h"
 #include "platform/runtime/literals.h"
 
 namespace kestova {

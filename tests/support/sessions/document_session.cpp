@@ -1,7 +1,7 @@
 #include "support/sessions/document_session.h"
 
 #include "core/capture/toast_view.h"
-#include "document/views/parts/buttons.h"
+#include "document/views/widgets/buttons.h"
 #include "kestova/identity_keys.h"
 #include "platform/storage/bundle.h"
 

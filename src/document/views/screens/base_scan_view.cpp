@@ -1,9 +1,9 @@
 #include "document/views/screens/base_scan_view.h"
 
 #include "document/camera_picture.h"
-#include "document/views/parts/frame_drawing.h"
-#include "document/views/parts/image_factory.h"
 #include "document/views/theme.h"
+#include "document/views/widgets/frame_drawing.h"
+#include "document/views/widgets/image_factory.h"
 #include "platform/ui/widgets.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/views/parts/angle_tools.h"
 #include "document/views/screens/doc_view.h"
+#include "document/views/widgets/angle_tools.h"
 #include "platform/ui/animated_value.h"
 
 namespace kestova {

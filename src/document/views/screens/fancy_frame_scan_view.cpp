@@ -2,11 +2,11 @@
 
 #include "document/camera_picture.h"
 #include "document/views/message_tool.h"
-#include "document/views/parts/camera_view.h"
-#include "document/views/parts/insets_label.h"
 #include "document/views/theme.h"
 #include "document/views/view_class.h"
 #include "document/views/view_utility.h"
+#include "document/views/widgets/camera_view.h"
+#include "document/views/widgets/insets_label.h"
 
 namespace kestova {
 namespace {

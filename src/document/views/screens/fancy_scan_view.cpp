@@ -2,12 +2,12 @@
 
 #include "document/camera_picture.h"
 #include "document/views/message_tool.h"
-#include "document/views/parts/card_location_view.h"
-#include "document/views/parts/frame_drawing.h"
-#include "document/views/parts/image_factory.h"
-#include "document/views/parts/insets_label.h"
-#include "document/views/parts/path_manager.h"
 #include "document/views/view_utility.h"
+#include "document/views/widgets/card_location_view.h"
+#include "document/views/widgets/frame_drawing.h"
+#include "document/views/widgets/image_factory.h"
+#include "document/views/widgets/insets_label.h"
+#include "document/views/widgets/path_manager.h"
 #include "platform/ui/widgets.h"
 
 #include <QPainter>

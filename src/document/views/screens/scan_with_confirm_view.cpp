@@ -1,11 +1,11 @@
 #include "document/views/screens/scan_with_confirm_view.h"
 
 #include "core/settings/device_info.h"
-#include "document/views/parts/frame_drawing.h"
-#include "document/views/parts/image_factory.h"
-#include "document/views/parts/tip_label.h"
 #include "document/views/theme.h"
 #include "document/views/view_utility.h"
+#include "document/views/widgets/frame_drawing.h"
+#include "document/views/widgets/image_factory.h"
+#include "document/views/widgets/tip_label.h"
 #include "platform/runtime/codecs/base64.h"
 #include "platform/ui/widgets.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "document/config/page.h"
-#include "document/views/parts/buttons.h"
 #include "document/views/screens/base_scan_view.h"
+#include "document/views/widgets/buttons.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "document/views/parts/passport_camera_view.h"
+#include "document/views/widgets/passport_camera_view.h"
 
-#include "document/views/parts/frame_drawing.h"
 #include "document/views/view_utility.h"
+#include "document/views/widgets/frame_drawing.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "document/views/parts/path_manager.h"
+#include "document/views/widgets/path_manager.h"
 
 #include <QLineF>
 

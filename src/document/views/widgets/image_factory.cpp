@@ -1,4 +1,4 @@
-#include "document/views/parts/image_factory.h"
+#include "document/views/widgets/image_factory.h"
 
 #include "platform/ui/screen_metrics.h"
 #include "platform/ui/widgets.h"

@@ -1,4 +1,4 @@
-#include "document/views/parts/buttons.h"
+#include "document/views/widgets/buttons.h"
 
 #include "document/views/theme.h"
 #include "platform/runtime/literals.h"

@@ -1,4 +1,4 @@
-#include "document/views/parts/bottom_view.h"
+#include "document/views/widgets/bottom_view.h"
 
 #include "core/theme/mosaic_config.h"
 #include "document/views/theme.h"

@@ -1,9 +1,9 @@
-#include "document/views/parts/card_location_view.h"
+#include "document/views/widgets/card_location_view.h"
 
 #include "document/camera_picture.h"
-#include "document/views/parts/frame_drawing.h"
-#include "document/views/parts/path_manager.h"
 #include "document/views/theme.h"
+#include "document/views/widgets/frame_drawing.h"
+#include "document/views/widgets/path_manager.h"
 #include "platform/ui/screen_metrics.h"
 
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "document/views/parts/frame_drawing.h"
+#include "document/views/widgets/frame_drawing.h"
 
 #include "platform/ui/drawing.h"
 

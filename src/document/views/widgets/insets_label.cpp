@@ -1,4 +1,4 @@
-#include "document/views/parts/insets_label.h"
+#include "document/views/widgets/insets_label.h"
 
 #include "document/views/theme.h"
 #include "platform/ui/drawing.h"

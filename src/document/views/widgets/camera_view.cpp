@@ -1,12 +1,12 @@
-#include "document/views/parts/camera_view.h"
+#include "document/views/widgets/camera_view.h"
 
 #include "core/capture/toast_view.h"
 #include "core/theme/mosaic_config.h"
-#include "document/views/parts/frame_drawing.h"
-#include "document/views/parts/image_factory.h"
-#include "document/views/parts/tip_label.h"
 #include "document/views/theme.h"
 #include "document/views/view_utility.h"
+#include "document/views/widgets/frame_drawing.h"
+#include "document/views/widgets/image_factory.h"
+#include "document/views/widgets/tip_label.h"
 #include "platform/ui/screen_metrics.h"
 #include "platform/ui/widgets.h"
 

@@ -1,4 +1,4 @@
-#include "document/views/parts/angle_tools.h"
+#include "document/views/widgets/angle_tools.h"
 
 #include "document/camera_picture.h"
 

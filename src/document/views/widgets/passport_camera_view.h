@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/views/parts/camera_view.h"
+#include "document/views/widgets/camera_view.h"
 
 namespace kestova {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/views/parts/buttons.h"
 #include "document/views/protocols.h"
+#include "document/views/widgets/buttons.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "document/views/parts/tip_label.h"
+#include "document/views/widgets/tip_label.h"
 
 #include "document/views/theme.h"
 
