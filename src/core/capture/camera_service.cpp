@@ -1,6 +1,7 @@
 #include "core/capture/camera_service.h"
 
 #include "platform/devices/cameras.h"
+#include "platform/devices/frames.h"
 #include "platform/devices/latest_relay.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/values.h"
@@ -59,13 +60,17 @@ void failPicture(KestovaCameraService::PictureHandler handler) {
 
 } // namespace
 
-QVariantMap portraitVideoConfig(const QString& preset, CameraPosition position) {
-    return {
+QVariantMap portraitVideoConfig(const QString& preset, CameraPosition position, PictureFill fill) {
+    QVariantMap config{
         {KestovaCameraInitKeySessionPreset, preset},
         {KestovaCameraInitKeyCaptureDevicePosition, static_cast<int>(position)},
         {KestovaCameraInitKeyMode, static_cast<int>(CameraMode::Video)},
         {KestovaCameraInitKeyVideoOutputOrientation, static_cast<int>(VideoOrientation::Portrait)},
     };
+    if (fill != PictureFill::Crop) {
+        config.insert(KestovaCameraInitKeyPictureFill, static_cast<int>(fill));
+    }
+    return config;
 }
 
 std::shared_ptr<KestovaCameraService> KestovaCameraService::initWithConfig(
@@ -106,6 +111,7 @@ std::optional<CameraError> KestovaCameraService::setUp(const QVariantMap& config
     device_ = camera;
     frameSize_ = *size;
     mode_ = enumValue(config, KestovaCameraInitKeyMode, CameraMode::Video);
+    pictureFill_ = enumValue(config, KestovaCameraInitKeyPictureFill, PictureFill::Crop);
     previewLayer_->setMirrored(camera->position() == CameraPosition::Front);
     unlockWhiteBalanceAndExposure();
     camera->setZoomFactor(std::min(zoomValue_, camera->maxZoomFactor()));
@@ -135,13 +141,22 @@ void KestovaCameraService::startCamera() {
     // Stopping lets go of the relay, and with it of the frame that waits there.
     const auto relay = std::make_shared<LatestRelay<CameraFrame>>(
         cameraProcessingQueue_, std::bind_front(deliver, weak_from_this()));
-    const auto sink = [preview = previewLayer_, weak = std::weak_ptr(relay)](CameraFrame frame) {
+    // The camera delivers only the band, and black fills the rest of each frame.
+    const QSize band = pictureFill_ == PictureFill::WideBand
+                           ? wideBandSize(device_->pictureSize(), frameSize_)
+                           : QSize();
+    const auto sink = [preview = previewLayer_, weak = std::weak_ptr(relay), band,
+                       size = frameSize_, middle = wideBandMiddle_](CameraFrame frame) {
         if (const auto running = weak.lock()) {
+            if (!band.isEmpty()) {
+                frame.image = frameAround(frame.image, size, *middle);
+            }
             preview->setFrame(frame.image);
             (*running)(std::move(frame));
         }
     };
-    session_ = makeFeed([relay, frames = device_->start(frameSize_, sink)] {});
+    session_ =
+        makeFeed([relay, frames = device_->start(band.isEmpty() ? frameSize_ : band, sink)] {});
 }
 
 void KestovaCameraService::stopCamera() {

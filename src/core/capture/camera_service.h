@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,8 @@ inline constexpr QLatin1StringView KestovaCameraInitKeyMode{"mode"};
 /// The number of a `VideoOrientation`; by default the camera's own, which is portrait.
 inline constexpr QLatin1StringView KestovaCameraInitKeyVideoOutputOrientation{
     "videoOutputOrientation"};
+/// The number of a `PictureFill`; by default `PictureFill::Crop`.
+inline constexpr QLatin1StringView KestovaCameraInitKeyPictureFill{"pictureFill"};
 inline constexpr QLatin1StringView KestovaCameraConfigKeyFocusPointOfInterest{
     "focusPointOfInterest"};
 inline constexpr QLatin1StringView kKestovaCameraErrorDomain{"KestovaCamera"};
@@ -47,6 +50,15 @@ enum class VideoOrientation {
     PortraitUpsideDown = 2,
     LandscapeRight = 3,
     LandscapeLeft = 4,
+};
+
+/// How the wide picture of a webcam fills tall frames. Any other picture is cut as by `Crop`.
+enum class PictureFill {
+    /// The middle of the picture, cut to the frame's shape: what a face needs, held close.
+    Crop = 0,
+    /// A band across the frame that shows nearly all of the picture's width, black above and
+    /// below (`wideBandSize`): a document held at arm's length stays whole.
+    WideBand = 1,
 };
 
 enum class CameraErrorCode { PresetRefused = 0, NoDevice = 1, CannotConnect = 2 };
@@ -71,7 +83,8 @@ public:
 };
 
 /// The configuration for upright video frames from the camera at `position`.
-QVariantMap portraitVideoConfig(const QString& preset, CameraPosition position);
+QVariantMap portraitVideoConfig(const QString& preset, CameraPosition position,
+                                PictureFill fill = PictureFill::Crop);
 
 /// One camera, its preview and its frames. Every operation is safe on any thread, and releasing the
 /// service stops the camera.
@@ -102,6 +115,11 @@ public:
 
     /// The size of every frame that the delegate gets; 0 by 0 when it gets none.
     QSize videoOutputSize() const;
+
+    /// Where the band of a wide picture lies on the frames (`PictureFill::WideBand`): the height of
+    /// its middle as a share of theirs, at first 0.5. It never leaves the frame. Takes effect with
+    /// the next frame.
+    void setWideBandMiddle(double share) { *wideBandMiddle_ = share; }
 
     double zoomValue() const { return zoomValue_; }
     camera_configuration_t configuration() const { return configuration_.get(); }
@@ -155,6 +173,10 @@ private:
     double zoomValue_ = 1;
     QSize frameSize_;
     CameraMode mode_ = CameraMode::Video;
+    PictureFill pictureFill_ = PictureFill::Crop;
+    /// Shared with the camera's thread, which may still deliver a frame after the service has gone.
+    const std::shared_ptr<std::atomic<double>> wideBandMiddle_ =
+        std::make_shared<std::atomic<double>>(0.5);
     Guarded<camera_configuration_t> configuration_;
 
     mutable std::mutex sessionMutex_;

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QSize>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -61,6 +62,14 @@ public:
 
     /// The size of the largest still picture of each of its formats.
     virtual QList<QSize> stillSizes() const = 0;
+
+    /// The shape of the pictures that it fits to the frames it delivers. By default that of its
+    /// largest still picture, as is true of a webcam, whose formats all have the sensor's shape.
+    virtual QSize pictureSize() const {
+        const QList<QSize> sizes = stillSizes();
+        const auto area = [](QSize size) { return qint64(size.width()) * size.height(); };
+        return sizes.isEmpty() ? QSize() : std::ranges::max(sizes, {}, area);
+    }
 
     /// False when it is listed but cannot be opened.
     virtual bool isUsable() const { return true; }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
@@ -17,6 +18,10 @@ namespace kestova {
 namespace {
 
 constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / kCameraFramesPerSecond);
+
+/// The widest band that a wide picture fills on a tall frame: at 3:2 a card that fills 80% of a
+/// 16:9 picture's width takes 95% of the band's width, and the corners still have room to be found.
+constexpr double kWidestBand = 3.0 / 2.0;
 
 /// Beyond this reduction the painter's bilinear filter skips pixels, which makes print unreadable.
 constexpr int kMaxBilinearReduction = 2;
@@ -71,6 +76,25 @@ QImage fitToFrame(const QImage& image, QSize size) {
     } else {
         painter.drawImage(frame.rect(), image, middle);
     }
+    return frame;
+}
+
+QSize wideBandSize(QSize picture, QSize frame) {
+    if (picture.width() <= picture.height() || frame.width() >= frame.height()) {
+        return {};
+    }
+    const double shape = std::min(double(picture.width()) / picture.height(), kWidestBand);
+    return {frame.width(), std::min(qRound(frame.width() / shape), frame.height())};
+}
+
+QImage frameAround(const QImage& band, QSize size, double middle) {
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    const int lowest = std::max(size.height() - band.height(), 0);
+    const double wanted = middle * size.height() - band.height() / 2.0;
+    const int top =
+        std::isfinite(wanted) ? qRound(std::clamp(wanted, 0.0, double(lowest))) : lowest / 2;
+    QPainter(&frame).drawImage(QPoint((size.width() - band.width()) / 2, top), band);
     return frame;
 }
 

@@ -12,6 +12,16 @@ namespace kestova {
 /// frame. What is transparent turns black.
 QImage fitToFrame(const QImage& image, QSize size);
 
+/// The band across a tall frame that a wide picture fills: the frame's whole width, in the
+/// picture's shape but cut to 3:2 where it is wider, so that a card filling 80% of a 16:9 picture's
+/// width keeps a margin all round. Empty for a picture that is not wider than tall, or a frame that
+/// is not taller than wide.
+QSize wideBandSize(QSize picture, QSize frame);
+
+/// A black frame of `size` with `band` across it, its middle at `middle` of the frame's height but
+/// never beyond the frame's edges. What is larger than the frame is cut.
+QImage frameAround(const QImage& band, QSize size, double middle = 0.5);
+
 /// Runs work that makes a frame, off the main thread. Qt's image code does not survive the end of
 /// the application object, so that end waits for such work, and later work is skipped. The work
 /// must not wait for the main thread.

@@ -7,6 +7,8 @@
 #include "support/pictures.h"
 #include "support/wait.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -181,6 +183,81 @@ TEST_F(CameraService, AnswersEveryRequestForAStillPicture) {
     service->takePicture(handler);
     ASSERT_TRUE(pictures.waitFor(3));
     EXPECT_FALSE(pictures.values()[1] || pictures.values()[2]);
+}
+
+/// A webcam's 16:9 picture: red in its outer tenths, blue between.
+QImage widePicture() {
+    QImage picture = test::solidImage({1920, 1080}, Qt::blue);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 192, 1080, Qt::red);
+    painter.fillRect(1728, 0, 192, 1080, Qt::red);
+    return picture;
+}
+
+class WidePictures : public CameraService {
+protected:
+    WidePictures() {
+        camera.show([this, picture = widePicture()](int, QSize size) {
+            asked(size);
+            return picture;
+        });
+        camera.change([](CameraState& state) { state.pictureSize = {1920, 1080}; });
+    }
+
+    /// Whether frames have come whose middle column is blue from `top` to `bottom` and black
+    /// beyond.
+    [[nodiscard]] bool waitForBandFrom(int top, int bottom) const {
+        const auto colorAt = [](const QImage& frame, int y) {
+            return y < 0 || y >= frame.height() ? qRgb(0, 0, 0) : frame.pixel(frame.width() / 2, y);
+        };
+        return test::waitUntil([&] {
+            if (receiver->frames.count() == 0) {
+                return false;
+            }
+            const QImage frame = receiver->frames.last().image;
+            return colorAt(frame, top) == qRgb(0, 0, 255) &&
+                   colorAt(frame, bottom) == qRgb(0, 0, 255) &&
+                   colorAt(frame, top - 1) == qRgb(0, 0, 0) &&
+                   colorAt(frame, bottom + 1) == qRgb(0, 0, 0);
+        });
+    }
+
+    [[nodiscard]] bool waitUntilAsked(QSize size) const {
+        return test::waitUntil([&] { return asked.count() > 0 && asked.last() == size; });
+    }
+
+    test::Recorder<QSize> asked;
+};
+
+TEST_F(WidePictures, LieNearlyWholeOnABandOfTheDocumentsFramesUnderItsFrame) {
+    open(portraitVideoConfig(kSessionPreset1920x1080, CameraPosition::Back, PictureFill::WideBand));
+    ASSERT_TRUE(receiver->frames.waitFor());
+    EXPECT_TRUE(waitUntilAsked({1080, 720}));
+    EXPECT_TRUE(waitForBandFrom(600, 1319));
+    // Cut to 3:2, the picture loses 7.8% of its width on either side.
+    const QImage frame = receiver->frames.last().image;
+    EXPECT_EQ(frame.size(), QSize(1080, 1920));
+    EXPECT_EQ(service->videoOutputSize(), frame.size());
+    EXPECT_EQ(frame.pixel(5, 960), qRgb(255, 0, 0));
+    EXPECT_EQ(frame.pixel(1074, 960), qRgb(255, 0, 0));
+    EXPECT_EQ(frame.pixel(50, 960), qRgb(0, 0, 255));
+    EXPECT_EQ(service->previewLayer()->frame().pixel(540, 599), qRgb(0, 0, 0));
+
+    service->setWideBandMiddle(0.25);
+    EXPECT_TRUE(waitForBandFrom(120, 839));
+    service->setWideBandMiddle(0.9);
+    EXPECT_TRUE(waitForBandFrom(1200, 1919));
+}
+
+TEST_F(WidePictures, StillFillTheFramesOfAFaceAndAnUprightPictureFillsADocumentsToo) {
+    open(portraitVideoConfig(kSessionPreset640x480, CameraPosition::Front));
+    EXPECT_TRUE(waitUntilAsked({480, 640}));
+    EXPECT_TRUE(waitForBandFrom(0, 639));
+
+    camera.change([](CameraState& state) { state.pictureSize = {1080, 1920}; });
+    open(portraitVideoConfig(kSessionPreset1920x1080, CameraPosition::Back, PictureFill::WideBand));
+    EXPECT_TRUE(waitUntilAsked({1080, 1920}));
+    EXPECT_TRUE(waitForBandFrom(0, 1919));
 }
 
 TEST_F(CameraService, HasTheFirstLargestStillSizeAsItsResolution) {

@@ -2,6 +2,7 @@
 #include "platform/devices/clip_reader.h"
 #include "platform/devices/display.h"
 #include "platform/devices/file_camera.h"
+#include "platform/devices/frames.h"
 #include "platform/devices/motion.h"
 #include "platform/runtime/literals.h"
 #include "platform/storage/files.h"
@@ -16,6 +17,7 @@
 #include <gmock/gmock.h>
 
 #include <future>
+#include <limits>
 #include <numbers>
 
 namespace kestova {
@@ -144,6 +146,30 @@ TEST_F(Clips, ThatCannotBePlayedAreRefusedWithAReason) {
         EXPECT_TRUE(error.contains(path)) << error;
     }
     EXPECT_TRUE(cameraDevices().empty());
+}
+
+TEST(Frames, AWidePictureFillsABandOfATallFrameAtMostAsWideAs3By2) {
+    const std::tuple<QSize, QSize, QSize> cases[] = {
+        {{1920, 1080}, {1080, 1920}, {1080, 720}},
+        {{640, 480}, {1080, 1920}, {1080, 810}},
+        {{4000, 1000}, {480, 640}, {480, 320}},
+        {{1080, 1920}, {1080, 1920}, {}},
+        {{1000, 1000}, {1080, 1920}, {}},
+        {{1920, 1080}, {1920, 1080}, {}},
+        {{}, {1080, 1920}, {}},
+    };
+    for (const auto& [picture, frame, band] : cases) {
+        EXPECT_EQ(wideBandSize(picture, frame), band) << picture.width() << "x" << picture.height();
+    }
+
+    const QImage band = test::solidImage({4, 2}, Qt::white);
+    for (const double middle : {0.5, std::numeric_limits<double>::quiet_NaN()}) {
+        const QImage frame = frameAround(band, {4, 8}, middle);
+        EXPECT_EQ(frame.pixel(0, 2), qRgb(0, 0, 0));
+        EXPECT_EQ(frame.pixel(3, 3), qRgb(255, 255, 255));
+        EXPECT_EQ(frame.pixel(0, 4), qRgb(255, 255, 255));
+        EXPECT_EQ(frame.pixel(3, 5), qRgb(0, 0, 0));
+    }
 }
 
 TEST(Motion, IsGivenInGRadiansAndMicrotesla) {

@@ -62,6 +62,7 @@ public:
         return position_ == CameraPosition::Back ? now().backKind : CameraKind::WideAngle;
     }
     QList<QSize> stillSizes() const override { return {{640, 480}, {4032, 3024}, {3024, 4032}}; }
+    QSize pictureSize() const override { return now().pictureSize; }
     bool isUsable() const override { return now().usable; }
 
     Feed start(QSize size, FrameSink sink) override {

@@ -36,6 +36,8 @@ public:
         FrameExif exif{4.5, 2.87, 2.2, 100, 0.02};
         float maxGain = 4;
         double maxZoom = 10;
+        /// The shape of its pictures: by default that of a phone's camera, held upright.
+        QSize pictureSize{1080, 1920};
 
         // What the SDK has done.
         int runningFeeds = 0;
