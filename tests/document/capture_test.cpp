@@ -1,8 +1,12 @@
+#include "document/camera_picture.h"
+#include "document/views/screens/doc_view.h"
 #include "document/views/widgets/buttons.h"
 #include "document/views/widgets/image_factory.h"
 #include "support/opened_blob.h"
 #include "support/pictures.h"
 #include "support/sessions/document_session.h"
+
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -141,14 +145,71 @@ TEST_P(EveryMode, TheUserCanStayAndThenQuit) {
 }
 
 TEST(DocumentCapture, AHostWithoutACameraTurnsTheCardOverByChangingTheFile) {
-    DocumentSession session;
-    ASSERT_TRUE(setCameraFile(CameraPosition::Back, sampleCardPath(1)));
-    session.startCard(CaptureMode::Tracking);
-    ASSERT_TRUE(session.screen.waitForText(u"Turn your card over"_s));
-    ASSERT_TRUE(setCameraFile(CameraPosition::Back, sampleCardPath(2)));
-    session.expectEnd(NVXResultType::Success);
-    EXPECT_EQ(session.pages().size(), 2U);
-    clearCameraFile(CameraPosition::Back);
+    const QTemporaryDir folder;
+    const auto wideFile = [&](int pageNo) {
+        const QString path = folder.filePath(u"wide%1.jpg"_s.arg(pageNo));
+        EXPECT_TRUE(sampleCardOnWebcam(pageNo, 0.57).save(path));
+        return path;
+    };
+    // Upright frames, and a webcam's pictures with the card at arm's length.
+    const std::pair<QString, QString> files[] = {{sampleCardPath(1), sampleCardPath(2)},
+                                                 {wideFile(1), wideFile(2)}};
+    for (const auto& [front, back] : files) {
+        DocumentSession session;
+        ASSERT_TRUE(setCameraFile(CameraPosition::Back, front));
+        session.startCard(CaptureMode::Tracking);
+        ASSERT_TRUE(session.screen.waitForText(u"Turn your card over"_s)) << front;
+        ASSERT_TRUE(setCameraFile(CameraPosition::Back, back));
+        session.expectEnd(NVXResultType::Success);
+        EXPECT_EQ(session.pages().size(), 2U);
+        clearCameraFile(CameraPosition::Back);
+    }
+}
+
+TEST(DocumentCapture, AWebcamTakesTheCardHeldAtArmsLengthOrClose) {
+    // The edge scan wants the card on its frame's edges, which it meets at 65% to 74%.
+    const std::tuple<CaptureMode, double, double> cases[] = {
+        {CaptureMode::Tracking, 0.57, 0.8},
+        {CaptureMode::FramedTracking, 0.57, 0.8},
+        {CaptureMode::ScanWithConfirm, 0.7, 0.7},
+    };
+    for (const auto& [mode, frontShare, backShare] : cases) {
+        DocumentSession session;
+        session.camera.change([](FakeCamera::State& state) { state.pictureSize = kWebcamPicture; });
+        session.startCard(mode);
+        ASSERT_TRUE(session.capturePage(sampleCardOnWebcam(1, frontShare))) << qToUnderlying(mode);
+        ASSERT_TRUE(session.capturePage(sampleCardOnWebcam(2, backShare))) << qToUnderlying(mode);
+        session.expectEnd(NVXResultType::Success);
+    }
+}
+
+TEST(DocumentCapture, EachScreenDrawsItsFrameOverAWebcamsPicture) {
+    for (const CaptureMode mode :
+         {CaptureMode::Photograph, CaptureMode::ScanWithConfirm, CaptureMode::FramedTracking}) {
+        DocumentSession session;
+        session.camera.change([](FakeCamera::State& state) { state.pictureSize = kWebcamPicture; });
+        session.camera.show(solidImage(kWebcamPicture, Qt::red));
+        session.startCard(mode);
+        const auto* view = [&]() -> const OstraKSVDocView* {
+            const auto found = [&] { return session.screen.find<OstraKSVDocView>(); };
+            return waitUntil([&] { return found() && !found()->viewFinderRect().isEmpty(); })
+                       ? found()
+                       : nullptr;
+        }();
+        ASSERT_TRUE(view) << qToUnderlying(mode);
+
+        // Where the preview shows black, the frame would ask for a card where none can be.
+        const QRectF frame = view->viewFinderRect().translated(0, displayedPictureRect().top());
+        const auto showsPicture = [&](double y) {
+            const QColor color = session.screen.colorAt(QPointF(frame.center().x(), y).toPoint());
+            return color.red() > color.blue() + 40;
+        };
+        EXPECT_TRUE(waitUntil([&] { return showsPicture(frame.top() + 4); }))
+            << qToUnderlying(mode);
+        EXPECT_TRUE(showsPicture(frame.bottom() - 4)) << qToUnderlying(mode);
+        session.screen.screenshot(u"document-%1-webcam"_s.arg(qToUnderlying(mode)));
+        EXPECT_TRUE(session.quit());
+    }
 }
 
 TEST(Photograph, UploadsThePictureThatWasTakenLast) {

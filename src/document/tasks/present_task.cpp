@@ -27,8 +27,10 @@ void OstraKDocPresentTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
 
 void OstraKDocPresentTask::startPreviewIn(ViewController& controller) {
     record(u"ktech_enter"_s, {{u"module"_s, u"hardware"_s}});
+    // A webcam's wide picture is kept nearly whole, so that a card held at a comfortable distance
+    // fills the frame that the screen draws over it.
     const auto camera = KestovaCameraService::initWithConfig(
-        portraitVideoConfig(kSessionPreset1920x1080, CameraPosition::Back));
+        portraitVideoConfig(kSessionPreset1920x1080, CameraPosition::Back, PictureFill::WideBand));
     camera->startCamera();
     camera->previewLayer()->setVideoGravity(Gravity::AspectFit);
     new CameraPreviewView(camera->previewLayer(), controller.view());

@@ -1,6 +1,7 @@
 #include "document/tasks/present_view_tasks.h"
 
 #include "core/theme/mosaic_config.h"
+#include "document/camera_picture.h"
 #include "document/pipe_keys.h"
 #include "document/views/screens/fancy_frame_scan_view.h"
 #include "document/views/screens/fancy_scan_view.h"
@@ -24,9 +25,17 @@ void OstraKDocBasePresentCaptureViewTask::invokeWithPipeInfo(const PipeInfo& pip
         return;
     }
     view->show();
+    placePictureUnder(*view);
     KSVMosaicConfig::current()->setCurrentPageNo(coll().pageNo);
     pipe().set(kDocViewKey, QPointer<QWidget>(view));
     exitWithSuccess();
+}
+
+void OstraKDocBasePresentCaptureViewTask::placePictureUnder(const OstraKSVDocView& view) const {
+    const QRectF frame = toFramePixels(view.viewFinderRect());
+    if (const auto camera = cameraService(); camera && !frame.isEmpty()) {
+        camera->setWideBandMiddle(frame.center().y() / kDocFrameSize.height());
+    }
 }
 
 OstraKSVDocView* OstraKDocPresentCaptureViewTask::createDocView(const KSVCfgColl& coll,

@@ -15,6 +15,10 @@ protected:
     virtual OstraKSVDocView* createDocView(const KSVCfgColl& coll, QWidget* parent) = 0;
     /// Given only what `createDocView` made.
     virtual void updateDocView(OstraKSVDocView& view, const KSVCfgColl& withColl) = 0;
+
+private:
+    /// A webcam's wide picture covers only a band of the frame; it goes where the view's frame is.
+    void placePictureUnder(const OstraKSVDocView& view) const;
 };
 
 /// For a photograph. Every page keeps the frame of the first, and gets its own texts.

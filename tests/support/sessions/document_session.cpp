@@ -5,6 +5,8 @@
 #include "kestova/identity_keys.h"
 #include "platform/storage/bundle.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace kestova::test {
@@ -18,6 +20,20 @@ QImage sampleCard(int pageNo) {
 QString sampleCardPath(int pageNo) {
     const QString side = pageNo == 1 ? u"front"_s : u"back"_s;
     return MainBundle::resourcePath(u"samples/card_%1.jpg"_s.arg(side));
+}
+
+QImage sampleCardOnWebcam(int pageNo, double share) {
+    const QImage sample = sampleCard(pageNo);
+    QImage picture = sample.copy(0, 0, sample.width(), kSampleCardRect.top())
+                         .scaled(kWebcamPicture, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_RGB32);
+    const double width = kWebcamPicture.width() * share;
+    QRectF card(0, 0, width, width * kSampleCardRect.height() / kSampleCardRect.width());
+    card.moveCenter(QRectF(picture.rect()).center());
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(card, sample, kSampleCardRect);
+    return picture;
 }
 
 DocumentSession::DocumentSession() {

@@ -18,6 +18,13 @@ QString sampleCardPath(int pageNo);
 /// Where the card lies in both sample frames.
 inline constexpr QRect kSampleCardRect{65, 660, 950, 600};
 
+/// The shape of a webcam's pictures.
+inline constexpr QSize kWebcamPicture{1920, 1080};
+
+/// The sample card as a webcam sees it over the sample's desk: level, centred, and filling
+/// `share` of the picture's width.
+QImage sampleCardOnWebcam(int pageNo, double share);
+
 /// Declared first, so that they outlive the session.
 struct DocumentDevices {
     FakeDisplay display;
