@@ -1,5 +1,7 @@
+#include "platform/devices/frames.h"
 #include "platform/ui/camera_preview.h"
 #include "platform/ui/images.h"
+#include "side_by_side.h"
 
 #include <QPainter>
 
@@ -10,6 +12,7 @@ namespace {
 
 constexpr QRect kScreen(0, 0, 375, 812);
 constexpr QRect kRoundWindow(75, 176, 225, 225);
+constexpr QSize kDocumentFrame(1080, 1920);
 
 QImage greyImage(QSize size, int scale = 1) {
     QImage image(size * scale, QImage::Format_RGB32);
@@ -63,10 +66,23 @@ void blurFaceFrame(benchmark::State& state) {
     }
 }
 
+// The argument is the height of a 16:9 webcam's picture, which becomes a band of a document frame.
+void fitWebcamToDocumentFrame(benchmark::State& state) {
+    const auto height = static_cast<int>(state.range());
+    const QImage picture = greyImage({height * 16 / 9, height});
+    const QSize band = wideBandSize(picture.size(), kDocumentFrame);
+    const QImage frame = greyImage(kDocumentFrame);
+    measureSideBySide(
+        state,
+        [&] { benchmark::DoNotOptimize(frameAround(fitToFrame(picture, band), kDocumentFrame)); },
+        [&] { benchmark::DoNotOptimize(frame.copy()); });
+}
+
 BENCHMARK(copyScreen)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(paintDocumentPreview)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(paintFacePreview)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(blurFaceFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(fitWebcamToDocumentFrame)->Arg(720)->Arg(1080)->Iterations(60);
 
 } // namespace
 } // namespace kestova

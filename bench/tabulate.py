@@ -24,6 +24,8 @@ FIGURES = [
     ("monitorRecord", "ms", 0.1),
     ("paint(CameraFrame|FlashColor)", "ms", 33.3 / 4),
     ("scanAndPaint", "ms", 33.3 / 2),
+    ("fitWebcamToDocumentFrame", "ours_ms", None),
+    ("fitWebcamToDocumentFrame", "ratio", None),
     ("BridgeCall", "ratio", 4),
     ("startToFirstAnalysedFrame", "ms", 200),
     ("heapOverFaceRuns", "warm_KiB", None),
