@@ -1,8 +1,8 @@
 #include "document/tasks/upload_task.h"
 
 #include "authengine/keys.h"
-#include "core/capture/toast_view.h"
 #include "core/theme/mosaic_config.h"
+#include "document/loading_toast.h"
 #include "document/pipe_keys.h"
 #include "engine_service/document/doc_service.h"
 
@@ -67,7 +67,7 @@ void OstraKDocUploadTask::processEvent(const NVXEvent& event,
         uploadMonitor(*service);
     }
     if (event.eventType == NVXEventType::Quit) {
-        KSVToastView::dismiss();
+        document::dismissToast();
         KSVMosaicConfig::clearAllData();
         closeFlow(true, answering(completion));
     } else if (event.eventType == NVXEventType::Parameters && !event.params.isEmpty()) {
