@@ -14,7 +14,7 @@ namespace host {
 namespace {
 
 constexpr char kSuccessCode[] = "1000";
-constexpr int kNextPageVerdict = 1002;
+constexpr char kNextPageVerdict[] = "1002";
 
 QJsonObject detailsOf(const QVariantMap& record) {
     return QJsonDocument::fromJson(QByteArray::fromBase64(record["extParam"].toByteArray(),
@@ -57,7 +57,7 @@ void Progress::handleRecord(const QString& seed, const QJsonObject& details) {
     } else if (seed == "kprodInit") {
         printLine("capture: " + text("prodName"));
         showDocument(options_.documentFront);
-    } else if (seed == "uploadEnd" && details["serverResult"] == kNextPageVerdict) {
+    } else if (seed == "uploadEnd" && text("serverResult") == kNextPageVerdict) {
         printLine("capture: the next page");
         showDocument(options_.documentBack);
     } else if (seed == "kprodResult") {

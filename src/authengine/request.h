@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 namespace kestova {
 
@@ -15,8 +16,9 @@ struct NVXRequest {
     std::weak_ptr<ViewController> vc;
     /// The server's protocol, as JSON text.
     QString protocol;
-    /// Handed to the factor unchanged.
-    QVariantMap extInfo;
+    /// Handed to the factor unchanged. Absent differs from empty: without it the face factor gives
+    /// its tasks no "bizinfo" and its monitor no business information.
+    std::optional<QVariantMap> extInfo;
 };
 
 } // namespace kestova

@@ -1,5 +1,6 @@
 #include "document/classes.h"
 
+#include "core/capture/toast_view.h"
 #include "document/class_names.h"
 #include "document/facade.h"
 #include "document/tasks/fancy_detect_task.h"
@@ -47,6 +48,7 @@ void registerViews() {
 } // namespace
 
 void registerClasses() {
+    core::registerClasses();
     BioAuthFactorClass::add<OstraKDocFacade>(kDocumentFactorClassName);
     registerTasks();
     registerViews();

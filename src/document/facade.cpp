@@ -73,7 +73,7 @@ std::optional<QColor> barColorOf(const std::weak_ptr<ViewController>& host) {
 
 OstraKDocFacade::OstraKDocFacade(const NVXRequest& request)
     : parentViewController_(request.vc),
-      qidId_(textValue(request.extInfo.value(kDocQidIdKey))),
+      qidId_(textValue(request.extInfo.value_or(QVariantMap()).value(kDocQidIdKey))),
       parentVCBarTintColor_(barColorOf(request.vc)) {
     const QVariantMap content = objectIn(objectIn(request.protocol).value(u"content"_s));
     protocolModel_ =

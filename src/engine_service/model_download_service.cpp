@@ -31,17 +31,12 @@ QString cachePath(const QString& folderName, const QString& key) {
     return joinPath(folder, key);
 }
 
-/// Keeps what was received, and moves it among the checked models if it is the file of `key`.
-/// Gives the message for the error callbacks otherwise.
-std::optional<QString> storeDownload(const QString& key, const HttpReply& reply) {
-    if (reply.status != HttpReply::kStatusOk) {
-        return u"net error:%1"_s.arg(reply.status);
-    }
-    const QString received = cachePath(kDownloadsFolder, key);
-    const bool isStored =
-        writeFileAtomically(received, reply.body) && NVXUtils::MD5WithData(reply.body) == key &&
-        QDir().rename(received, KSVLynraModelDownloadService::getModelFilePath(key));
-    return isStored ? std::nullopt : std::optional(u"download error"_s);
+/// Takes out the callbacks that wait for `key`.
+template <class Callback>
+std::vector<Callback> takeListener(std::map<QString, std::vector<Callback>>& listeners,
+                                   const QString& key) {
+    auto node = listeners.extract(key);
+    return node ? std::move(node.mapped()) : std::vector<Callback>();
 }
 
 } // namespace
@@ -58,53 +53,100 @@ KSVLynraModelDownloadService& KSVLynraModelDownloadService::shareInstance() {
 }
 
 void KSVLynraModelDownloadService::downloadFace(SuccessCallback onSuccess, ErrorCallback onError) {
-    shareInstance().realDownload(build::kFaceModelMd5, false, std::move(onSuccess),
-                                 std::move(onError));
+    shareInstance().face(std::move(onSuccess), std::move(onError));
 }
 
 void KSVLynraModelDownloadService::downloadDoc(SuccessCallback onSuccess, ErrorCallback onError) {
-    shareInstance().realDownload(build::kDocModelMd5, false, std::move(onSuccess),
-                                 std::move(onError));
+    shareInstance().doc(std::move(onSuccess), std::move(onError));
+}
+
+void KSVLynraModelDownloadService::face(SuccessCallback success, ErrorCallback onError) {
+    realDownload(build::kFaceModelMd5, false, std::move(success), std::move(onError));
+}
+
+void KSVLynraModelDownloadService::doc(SuccessCallback success, ErrorCallback onError) {
+    realDownload(build::kDocModelMd5, false, std::move(success), std::move(onError));
 }
 
 void KSVLynraModelDownloadService::realDownload(const QString& key, bool need,
                                                 SuccessCallback success, ErrorCallback error) {
     runOnMain([&] {
-        const QString path = need ? getModelFilePath(key) : shippedModelPath();
-        if (!need || QFileInfo(path).isFile()) {
-            if (success) {
-                success(key, path);
-            }
-            return;
+        if (success) {
+            successListener_[key].push_back(std::move(success));
         }
-        const auto [waiting, isFirst] = downloaing_.try_emplace(key);
-        waiting->second.push_back({std::move(success), std::move(error)});
-        if (isFirst) {
-            download(key);
+        if (error) {
+            errorListener_[key].push_back(std::move(error));
+        }
+        if (!need) {
+            call(true, key, shippedModelPath());
+        } else if (const QString path = getModelFilePath(key); QFileInfo(path).isFile()) {
+            call(true, key, path);
+        } else if (!std::exchange(downloaing_[key], true)) {
+            const auto self = shared_from_this();
+            download(
+                key,
+                [self](const QString& key, const QString& path) { self->checkDownload(key, path); },
+                [self, key](const QString& message) { self->endDownload(key, false, message); });
         }
     });
+}
+
+void KSVLynraModelDownloadService::download(const QString& key, SuccessCallback onSuccess,
+                                            ErrorCallback onError) const {
+    sendHttpRequest({.url = joinPath(baseAddress_, key)},
+                    [key, onSuccess = std::move(onSuccess),
+                     onError = std::move(onError)](const HttpReply& reply) {
+                        if (reply.status != HttpReply::kStatusOk) {
+                            if (onError) {
+                                onError(u"net error:%1"_s.arg(reply.status));
+                            }
+                        } else if (const QString path = writeToFile(reply.body, key); onSuccess) {
+                            onSuccess(key, path);
+                        }
+                    });
+}
+
+QString KSVLynraModelDownloadService::writeToFile(const QByteArray& bytes,
+                                                  const QString& withName) {
+    const QString path = cachePath(kDownloadsFolder, withName);
+    // Whole or not at all, so that a failed write leaves no part of a model behind.
+    writeFileAtomically(path, bytes);
+    return path;
 }
 
 QString KSVLynraModelDownloadService::getModelFilePath(const QString& key) {
     return cachePath(kCheckedModelsFolder, key);
 }
 
-void KSVLynraModelDownloadService::download(const QString& key) {
-    sendHttpRequest({.url = joinPath(baseAddress_, key)},
-                    [self = shared_from_this(), key](const HttpReply& reply) {
-                        const auto error = storeDownload(key, reply);
-                        postToMain([self, key, error] { self->call(key, error); });
-                    });
+void KSVLynraModelDownloadService::checkDownload(const QString& key, const QString& downloaded) {
+    const auto bytes = readFile(downloaded);
+    const QString checked = getModelFilePath(key);
+    if (bytes && NVXUtils::MD5WithData(*bytes) == key && QDir().rename(downloaded, checked)) {
+        endDownload(key, true, checked);
+    } else {
+        endDownload(key, false, u"download error"_s);
+    }
 }
 
-void KSVLynraModelDownloadService::call(const QString& key, const std::optional<QString>& error) {
-    // Taken out first, so that a request from a callback starts afresh.
-    const auto waiting = downloaing_.extract(key);
-    for (const Listener& listener : waiting.mapped()) {
-        if (error && listener.error) {
-            listener.error(*error);
-        } else if (!error && listener.success) {
-            listener.success(key, getModelFilePath(key));
+void KSVLynraModelDownloadService::endDownload(const QString& key, bool flag,
+                                               const QString& value) {
+    postToMain([self = shared_from_this(), key, flag, value] {
+        self->downloaing_[key] = false;
+        self->call(flag, key, value);
+    });
+}
+
+void KSVLynraModelDownloadService::call(bool flag, const QString& md5, const QString& value) {
+    // Taken out first, so that a request from a callback waits for a later answer.
+    const auto successes = takeListener(successListener_, md5);
+    const auto errors = takeListener(errorListener_, md5);
+    if (flag) {
+        for (const SuccessCallback& success : successes) {
+            success(md5, value);
+        }
+    } else {
+        for (const ErrorCallback& error : errors) {
+            error(value);
         }
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace kestova {
@@ -16,7 +16,8 @@ QString shippedModelPath();
 /// Says where a model file is: shipped with the host, or downloaded into a cache.
 ///
 /// A model's key is the MD5 of its file. Requests may come from any thread, and wait for the main
-/// thread. Each is answered once, on the main thread, possibly before it returns.
+/// thread. Every answer goes to all who wait for the key at that moment, once each, on the main
+/// thread, possibly before the request returns.
 class KSVLynraModelDownloadService
     : public std::enable_shared_from_this<KSVLynraModelDownloadService> {
 public:
@@ -28,33 +29,50 @@ public:
     /// The service for the build's model server.
     static KSVLynraModelDownloadService& shareInstance();
 
-    /// Both answer with the shipped file's path. Whether it holds a model shows when it is loaded.
+    /// Both ask the shared service for the shipped file. Whether it holds a model shows when it is
+    /// loaded.
     static void downloadFace(SuccessCallback onSuccess, ErrorCallback onError);
     static void downloadDoc(SuccessCallback onSuccess, ErrorCallback onError);
+
+    /// The shipped file, as the answer to all who wait for the face or the document model's key.
+    void face(SuccessCallback success, ErrorCallback onError);
+    void doc(SuccessCallback success, ErrorCallback onError);
 
     /// The shipped models need no fetching ahead.
     static void downloadAll() {}
 
-    /// With `need` the file comes from the cache, or is fetched into it and checked against its
-    /// key. Requests for a key that is being fetched join that download.
+    /// Without `need` the answer is the shipped file. With it, the file comes from the cache, or is
+    /// fetched into it and checked against its key; requests for a key that is being fetched join
+    /// that download.
     void realDownload(const QString& key, bool need, SuccessCallback success, ErrorCallback error);
+
+    /// Fetches `key` from this service's server and keeps what arrives with `writeToFile`. Answers
+    /// once, on a background thread: storing and checking the bytes stay off the main thread.
+    void download(const QString& key, SuccessCallback onSuccess, ErrorCallback onError) const;
+
+    /// Keeps downloaded bytes under `withName`, in place of earlier ones. The path is given also
+    /// when writing failed.
+    static QString writeToFile(const QByteArray& bytes, const QString& withName);
 
     /// Where the checked file of `key` belongs.
     static QString getModelFilePath(const QString& key);
 
 private:
-    struct Listener {
-        SuccessCallback success;
-        ErrorCallback error;
-    };
+    template <class Callback>
+    using Listeners = std::map<QString, std::vector<Callback>>;
 
-    void download(const QString& key);
-    /// Answers all who wait for `key`.
-    void call(const QString& key, const std::optional<QString>& error);
+    /// Answers all who wait for `md5`, on the main thread: with `value` as the path when `flag` is
+    /// set, else with it as the message.
+    void call(bool flag, const QString& md5, const QString& value);
+    /// Checks what `download` kept and answers with it. On the download's thread.
+    void checkDownload(const QString& key, const QString& downloaded);
+    void endDownload(const QString& key, bool flag, const QString& value);
 
     const QString baseAddress_;
-    /// Who waits for each running download. Main thread only.
-    std::map<QString, std::vector<Listener>> downloaing_;
+    // Main thread only.
+    std::map<QString, bool> downloaing_;
+    Listeners<SuccessCallback> successListener_;
+    Listeners<ErrorCallback> errorListener_;
 };
 
 } // namespace kestova

@@ -105,7 +105,8 @@ std::vector<KSVModule> NVXLynraFacade::getModules() {
 
 PipeInfo NVXLynraFacade::getGlobalConfig() {
     const auto& config = biocfgManager_.ruxConfig();
-    const auto monitor = std::make_shared<KestovaLogMonitor>(monitorBizInfo());
+    const auto monitor =
+        std::make_shared<KestovaLogMonitor>(monitorBizInfo().value_or(QVariantMap()));
     brightness_ = screenBrightness();
 
     pipeInfo_ = std::make_shared<SharedDictionary>();
@@ -126,11 +127,14 @@ PipeInfo NVXLynraFacade::getGlobalConfig() {
     return pipeInfo_;
 }
 
-QVariantMap NVXLynraFacade::monitorBizInfo() const {
+std::optional<QVariantMap> NVXLynraFacade::monitorBizInfo() const {
+    if (!request_.extInfo) {
+        return std::nullopt;
+    }
     const NVXLynraRemoteConfig& config = *biocfgManager_.ruxConfig();
     const QByteArray token = biocfgManager_.ruxToken().value_or(QString()).toUtf8();
 
-    QVariantMap bizInfo = request_.extInfo;
+    QVariantMap bizInfo = *request_.extInfo;
     bizInfo.remove(u"ruxcfg"_s);
     bizInfo.remove(u"USER_ID"_s);
     bizInfo.insert({{u"ruxtoken"_s, NVXUtils::MD5WithData(token)},

@@ -35,7 +35,8 @@ public:
     QString factorName() const override { return {}; }
 
 private:
-    QVariantMap monitorBizInfo() const;
+    /// Absent without extra information.
+    std::optional<QVariantMap> monitorBizInfo() const;
     void writeExitRecords(NVXResultType result) const;
 
     const NVXRequest request_;

@@ -159,8 +159,9 @@ void QidVerifyFactor::startBioAuthVerifywithProtocol(const QString& protocol,
         return;
     }
     // The capture always leaves its screen up: closing it is this session's business.
-    NVXRequest request{rootVC_, protocol, {{kKeepUploadPageKey, u"1"_s}, {kQIDIdKey, qidId_}}};
-    request.extInfo.insert(extInfo);
+    QVariantMap requestInfo{{kKeepUploadPageKey, u"1"_s}, {kQIDIdKey, qidId_}};
+    requestInfo.insert(extInfo);
+    const NVXRequest request{rootVC_, protocol, std::move(requestInfo)};
 
     factorSatus_ = Status::BioAuth;
     bioAuthEngine_ = std::make_shared<NVXAuthEngine>();

@@ -7,13 +7,21 @@
 
 #include <QChildEvent>
 #include <QFileInfo>
+#include <QPointerEvent>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
+#include <cmath>
+
 namespace kestova {
 namespace {
+
+/// How near its edge a swipe through the history begins.
+constexpr double kSwipeEdgeWidth = 30;
+/// How far it goes at least, so that a tap or a slip is none.
+constexpr double kSwipeDistance = 80;
 
 QWebEngineProfile* profileWithUserAgent() {
     QWebEngineProfile* profile = Browser::instance().profile();
@@ -25,6 +33,71 @@ QWebEngineProfile* profileWithUserAgent() {
 }
 
 } // namespace
+
+std::optional<HistorySwipe> historySwipeBetween(QPointF from, QPointF to, QSizeF size) {
+    const QPointF travel = to - from;
+    if (std::abs(travel.x()) < kSwipeDistance || std::abs(travel.y()) >= std::abs(travel.x())) {
+        return std::nullopt;
+    }
+    if (travel.x() > 0 && from.x() <= kSwipeEdgeWidth) {
+        return HistorySwipe::Back;
+    }
+    if (travel.x() < 0 && from.x() >= size.width() - kSwipeEdgeWidth) {
+        return HistorySwipe::Forward;
+    }
+    return std::nullopt;
+}
+
+/// Watches the presses on the view and on the widgets inside it, into which Chromium draws and
+/// which therefore get the input. It never takes an event from the page.
+class WebView::SwipeTracker : public QObject {
+public:
+    explicit SwipeTracker(WebView& view) : QObject(&view), view_(view) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+            start_ = positionOf(*event);
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::TouchEnd:
+            // An event that the inner widget leaves to the view comes here twice, but ends only one
+            // swipe.
+            if (const auto start = std::exchange(start_, std::nullopt)) {
+                finishSwipe(*start, positionOf(*event));
+            }
+            break;
+        case QEvent::TouchCancel:
+            start_.reset();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointF positionOf(const QEvent& event) const {
+        const auto& points = static_cast<const QPointerEvent&>(event).points();
+        return points.isEmpty() ? QPointF() : view_.mapFromGlobal(points.first().globalPosition());
+    }
+
+    void finishSwipe(QPointF from, QPointF to) const {
+        if (!view_.isSwipeEnabled_) {
+            return;
+        }
+        const auto swipe = historySwipeBetween(from, to, view_.size());
+        if (swipe == HistorySwipe::Back) {
+            view_.back();
+        } else if (swipe == HistorySwipe::Forward) {
+            view_.forward();
+        }
+    }
+
+    WebView& view_;
+    std::optional<QPointF> start_;
+};
 
 class WebView::FileGuard : public QWebEngineUrlRequestInterceptor {
 public:
@@ -86,6 +159,11 @@ private:
 
 WebView::WebView(QString uniqueId, std::weak_ptr<WebNavigationDelegate> delegate, QWidget* parent)
     : QWebEngineView(parent), uniqueId_(std::move(uniqueId)), delegate_(std::move(delegate)) {
+    swipeTracker_ = new SwipeTracker(*this);
+    installEventFilter(swipeTracker_);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->installEventFilter(swipeTracker_);
+    }
     setPage(new Page(*this));
     setContextMenuPolicy(Qt::NoContextMenu);
     Browser::instance().adopt(this);
@@ -108,6 +186,9 @@ WebView::~WebView() {
 
 void WebView::childEvent(QChildEvent* event) {
     QWebEngineView::childEvent(event);
+    if (event->added() && event->child()->isWidgetType() && swipeTracker_) {
+        event->child()->installEventFilter(swipeTracker_);
+    }
     if (event->added() || event->polished()) {
         Browser::stopFirstAtExit();
     }

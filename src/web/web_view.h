@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -7,10 +9,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kestova {
 
 class WebView;
+
+enum class HistorySwipe { Back, Forward };
+
+/// The step through the history that a swipe from `from` to `to` asks for, in a view of `size`: a
+/// mostly horizontal swipe from near one edge towards the other, far enough not to be a tap.
+std::optional<HistorySwipe> historySwipeBetween(QPointF from, QPointF to, QSizeF size);
 
 class WebNavigationDelegate {
 public:
@@ -47,6 +56,10 @@ public:
 
     void setOpaque(bool opaque);
 
+    /// Lets a swipe from an edge go back or forward through the page's history. Off at first.
+    void setBackForwardSwipeEnabled(bool enabled) { isSwipeEnabled_ = enabled; }
+    bool isBackForwardSwipeEnabled() const { return isSwipeEnabled_; }
+
     /// Gets the text of each `alert()`. The page does not wait for the user.
     void setAlertHandler(std::function<void(const QString&)> handler);
 
@@ -57,6 +70,7 @@ protected:
 private:
     class Page;
     class FileGuard;
+    class SwipeTracker;
 
     QString uniqueId_;
     QString readablePath_;
@@ -65,6 +79,8 @@ private:
     /// Expires as soon as destruction begins, when Qt still calls pending completions.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool hasCrashed_ = false;
+    bool isSwipeEnabled_ = false;
+    SwipeTracker* swipeTracker_ = nullptr;
 };
 
 } // namespace kestova

@@ -88,6 +88,9 @@ void KSVWebViewController::viewWillAppear() {
     if (contentView_) {
         loadOnce();
         contentView_->setOpaque(!isOn(kKSVTransparencyKey));
+        if (isOn(kKSVGestureBackKey)) {
+            contentView_->setBackForwardSwipeEnabled(true);
+        }
     }
     installBackButton();
     if (const auto navigation = navigationController()) {

@@ -78,6 +78,11 @@ TEST_F(DocumentEnding, APassOnTheFirstPageEndsItWithTheServersWords) {
     session.expectEnd(NVXResultType::Success, u"S1"_s);
     EXPECT_EQ(session.waitForResponse()->extInfo->value(u"name"_s), u"SPECIMEN"_s);
     EXPECT_EQ(session.records.waitFor(u"endKdoc"_s)->details[u"kdocResult"_s], 500);
+    // The server's code is written as text, unlike the 999 of an upload without an answer.
+    const QVariant serverResult =
+        session.records.waitFor(u"uploadEnd"_s)->details[u"serverResult"_s];
+    EXPECT_EQ(serverResult.metaType(), QMetaType::fromType<QString>());
+    EXPECT_EQ(serverResult, u"1001"_s);
 }
 
 TEST_F(DocumentEnding, AFailedUploadIsSentAgainUnchangedUntilTheUserGivesUp) {
@@ -95,7 +100,10 @@ TEST_F(DocumentEnding, AFailedUploadIsSentAgainUnchangedUntilTheUserGivesUp) {
     const auto calls = session.gateway.calls(gateway::kFastValidate);
     ASSERT_EQ(calls.size(), 2U);
     EXPECT_TRUE(calls[0].payload == calls[1].payload);
-    EXPECT_EQ(session.records.waitFor(u"uploadEnd"_s)->details[u"serverResult"_s], 999);
+    const QVariant serverResult =
+        session.records.waitFor(u"uploadEnd"_s)->details[u"serverResult"_s];
+    EXPECT_NE(serverResult.metaType(), QMetaType::fromType<QString>());
+    EXPECT_EQ(serverResult, 999);
 }
 
 TEST_F(DocumentEnding, ARefusedCameraEndsItBeforeAnyScreen) {

@@ -13,6 +13,7 @@
 #include "document/views/widgets/insets_label.h"
 #include "document/views/widgets/path_manager.h"
 #include "document/views/widgets/tip_label.h"
+#include "kestova/class_registry.h"
 #include "platform/ui/widgets.h"
 #include "support/pictures.h"
 #include "support/sessions/document_session.h"
@@ -178,6 +179,24 @@ TEST(DocumentViews, ThePhotographScreenOffersWhatEachStateAllows) {
     EXPECT_THAT(buttonsIn(CaptureState::Capturing), ElementsAre(u"capture"_s));
     EXPECT_FALSE(KSVToastView::isShowing());
     EXPECT_THAT(buttonsIn(CaptureState{5}), ElementsAre(u"capture"_s));
+}
+
+TEST(DocumentViews, FindTheLoadingToastByItsClassName) {
+    const Stage stage(kShortScreen);
+    auto* view =
+        stage.start(OstraKSVUIFactory::mosaicviewWithType(u"00000001001_1"_s, {}, stage.parent()));
+    const Recorder<QString> calls;
+    ClassRegistry::add(kToastClassName,
+                       ToastViewClass{.show = [calls] { calls(u"show"_s); },
+                                      .dismiss = [calls] { calls(u"dismiss"_s); }});
+    view->stateDidUpdate(CaptureState::Processing);
+    EXPECT_FALSE(KSVToastView::isShowing());
+    view->stateDidUpdate(CaptureState::Capturing);
+    EXPECT_THAT(calls.values(), ElementsAre(u"show"_s, u"dismiss"_s));
+
+    core::registerClasses();
+    view->stateDidUpdate(CaptureState::Processing);
+    EXPECT_TRUE(KSVToastView::isShowing());
 }
 
 TEST(DocumentViews, TheConfirmPageGivesWayToTheNextScan) {

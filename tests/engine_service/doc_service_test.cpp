@@ -11,18 +11,28 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <thread>
+
 namespace kestova {
 namespace {
 
 struct Listener : LynraDocDelegate {
     void onUpdate(const LynraDocAttr&, const LynraDocState& state) override {
         states(state);
+        onCaller(std::this_thread::get_id() == caller);
         runOnMain(duringFrame);
     }
 
-    void onFinish(qint64, const LynraDocFrame& frame) override { finishes(frame); }
+    void onFinish(qint64, const LynraDocFrame& frame) override {
+        finishes(frame);
+        onCaller(std::this_thread::get_id() == caller);
+    }
 
     Work duringFrame;
+    /// The thread inside `processImage`.
+    std::atomic<std::thread::id> caller;
+    test::Recorder<bool> onCaller;
     test::Recorder<LynraDocState> states;
     test::Recorder<LynraDocFrame> finishes;
 };
@@ -59,6 +69,7 @@ protected:
         const QImage card = test::pictureOf(test::CardScene());
         for (int frame = 0; frame < frames; ++frame) {
             test::runInBackground([&, target = service.get()] {
+                listener->caller = std::this_thread::get_id();
                 target->processImage(card);
                 clock->advance(200);
             });
@@ -80,6 +91,7 @@ TEST_F(DocService, TwoCapturesOfANarrowCameraGiveTwoElements) {
         EXPECT_EQ(listener->finishes.count(), page);
         EXPECT_EQ(service->state(), LynraDocService::State::Finished);
     }
+    EXPECT_THAT(listener->onCaller.values(), testing::Each(true));
 
     gateway::Blob blob;
     service->generateDocBlobWithCompletionBlock(

@@ -1,3 +1,4 @@
+#include "build_settings.h"
 #include "core/util/utils.h"
 #include "engine_service/model_download_service.h"
 #include "platform/storage/files.h"
@@ -39,6 +40,28 @@ TEST_F(ModelDownload, RequestsJoinOneDownloadAndLaterOnesUseTheCache) {
 
     EXPECT_THAT(answers.values(), Each("model"));
     EXPECT_EQ(server.requests(path).size(), 1);
+}
+
+TEST_F(ModelDownload, TheShippedFileAnswersAllWhoWaitForItsKeyOnce) {
+    const QString key = build::kFaceModelMd5;
+    const std::string path = "/kmodel/" + key.toStdString();
+    server.serveFile(path, "not the model");
+    const auto gate = server.holdNext(path);
+    const test::Recorder<QString> paths;
+    const auto record = [paths](const QString&, const QString& path) { paths(path); };
+
+    service->realDownload(key, true, record, answers);
+    const bool isFetching = test::waitUntil([&] { return gate->isReached(); });
+    service->face(record, answers);
+    gate->open();
+    ASSERT_TRUE(isFetching);
+    EXPECT_EQ(paths.values(), std::vector({shippedModelPath(), shippedModelPath()}));
+
+    // Answered after the first download, or by it: either way that download has no one else left.
+    service->realDownload(key, true, record, answers);
+    ASSERT_TRUE(answers.waitFor());
+    EXPECT_THAT(answers.values(), testing::ElementsAre("download error"));
+    EXPECT_EQ(paths.count(), 2U);
 }
 
 TEST_F(ModelDownload, AWrongMissingOrUnstorableFileIsAnErrorEveryTime) {

@@ -1,9 +1,12 @@
 #include "core/settings/mutable_setting.h"
 #include "face/config/config_manager.h"
+#include "face/face_factor.h"
+#include "face/pipe_keys.h"
 #include "face/tasks/fps_manager.h"
 #include "face/utils.h"
 #include "platform/runtime/codecs/json.h"
 #include "support/fakes/skipping_clock.h"
+#include "support/sessions/monitor_records.h"
 
 #include <gmock/gmock.h>
 
@@ -57,6 +60,23 @@ TEST(FaceConfig, TheDefaultThemeHasATextForEveryKey) {
     const QString texts = jsonText(NVXToDict(NVXLynraTips::mosaicConfig(), true));
     for (const QString& keyPart : {u"kface_"_s, u"_error_"_s}) {
         EXPECT_FALSE(texts.contains(keyPart)) << texts;
+    }
+}
+
+TEST(FaceFactor, GivesBusinessInformationOnlyForExtraInformation) {
+    const MonitorRecords records;
+    const QString protocol = jsonText(
+        {{u"content"_s, jsonText({{u"token"_s, u"t"_s}, {u"ioscfg"_s, u"{\"ui\": 992}"_s}})}});
+    const std::optional<QVariantMap> cases[] = {std::nullopt, QVariantMap()};
+    for (const auto& extInfo : cases) {
+        NVXLynraFacade factor({.protocol = protocol, .extInfo = extInfo});
+        const PipeInfo pipe = factor.getGlobalConfig();
+        EXPECT_EQ(pipe->value(face_pipe::kBizInfo).isValid(), extInfo.has_value());
+        const auto entries = records.named(u"entrySDK"_s);
+        ASSERT_FALSE(entries.empty());
+        const QVariantMap entry = entries.back().fields;
+        EXPECT_EQ(entry.value(u"bioType"_s), extInfo ? QVariant(u"facedetect"_s) : QVariant());
+        EXPECT_EQ(entry.value(u"uiVersion"_s), extInfo ? QVariant(992) : QVariant());
     }
 }
 

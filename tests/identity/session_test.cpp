@@ -152,7 +152,7 @@ TEST_F(Identity, TheServerCanAskForAnotherCapture) {
     EXPECT_EQ(run().code, Success);
     ASSERT_EQ(runs.size(), 2U);
     EXPECT_TRUE(runs[1].protocol.contains("second"_L1));
-    EXPECT_EQ(runs[1].extInfo.value(u"round"_s), u"2"_s);
+    EXPECT_EQ(runs[1].extInfo->value(u"round"_s), u"2"_s);
     EXPECT_EQ(verdicts.size(), 1U);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/storage/user_defaults.h"
 #include "support/files.h"
 #include "web/web_test.h"
+#include "web/web_view.h"
 
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -100,6 +101,39 @@ TEST_F(Page, OpensNewWindowsInPlaceAndGoesBackThroughItsHistoryFirst) {
     WebPage::onTop(screen, u"one.html"_s);
     ASSERT_TRUE(screen.press(u"back"_s));
     EXPECT_EQ(depth(), 1u);
+}
+
+TEST_F(Page, WithGestureBackIsSwipedThroughItsHistory) {
+    const WebPage page = open("/site/one.html", {{kKSVGestureBackKey, true}});
+    // Chromium would skip back over an entry that a script added without the user.
+    WebView* view = page.controller()->contentView();
+    view->load(gateway.address("/site/two.html"));
+    WebPage::onTop(screen, u"two.html"_s);
+
+    const QRect area(view->mapTo(screen.widget(), QPoint()), view->size());
+    const int middle = area.center().y();
+    screen.drag({area.left() + 20, middle}, {area.left() + 200, middle});
+    WebPage::onTop(screen, u"one.html"_s);
+    screen.drag({area.right() - 20, middle}, {area.right() - 200, middle});
+    WebPage::onTop(screen, u"two.html"_s);
+    EXPECT_EQ(depth(), 2u);
+}
+
+TEST(HistorySwipe, BeginsAtAnEdgeAndGoesMostlyAcrossTowardsTheOther) {
+    const QSizeF size(360, 600);
+    const struct {
+        QPointF from;
+        QPointF to;
+        std::optional<HistorySwipe> swipe;
+    } cases[] = {
+        {{5, 300}, {120, 340}, HistorySwipe::Back}, {{355, 300}, {200, 300}, HistorySwipe::Forward},
+        {{100, 300}, {300, 300}, std::nullopt},     {{260, 300}, {60, 300}, std::nullopt},
+        {{5, 300}, {60, 300}, std::nullopt},        {{5, 100}, {120, 300}, std::nullopt},
+        {{355, 300}, {359, 300}, std::nullopt},
+    };
+    for (const auto& [from, to, swipe] : cases) {
+        EXPECT_EQ(historySwipeBetween(from, to, size), swipe) << from.x() << ", " << to.x();
+    }
 }
 
 TEST_F(Page, ShowsItsAlertsOneAfterTheOther) {

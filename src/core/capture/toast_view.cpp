@@ -1,5 +1,6 @@
 #include "core/capture/toast_view.h"
 
+#include "kestova/class_registry.h"
 #include "kestova/main_screen.h"
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
@@ -78,6 +79,11 @@ void KSVToastView::dismiss() {
 
 bool KSVToastView::isShowing() {
     return immortal<Toast>().isShowing;
+}
+
+void core::registerClasses() {
+    ClassRegistry::add(kToastClassName, ToastViewClass{.show = KSVToastView::show,
+                                                       .dismiss = KSVToastView::dismiss});
 }
 
 QImage bioAuthEngineImage(const QString& name) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/threads/work.h"
+
 #include <QImage>
 #include <QString>
 
@@ -7,6 +9,8 @@ namespace kestova {
 
 /// The object name of the toast's overlay.
 inline constexpr QLatin1StringView kToastObjectName{"KSVToastView"};
+/// The name under which the class registry holds the toast's class operations.
+inline constexpr QLatin1StringView kToastClassName{"KSVToastView"};
 
 /// The one loading indicator. It covers the main screen, below any alert, and blocks all input
 /// until it is dismissed. Calls do not nest.
@@ -21,6 +25,19 @@ public:
     static void dismiss();
     static bool isShowing();
 };
+
+/// The toast's class operations, as the modules that find it by name get them.
+struct ToastViewClass {
+    Work show;
+    Work dismiss;
+};
+
+namespace core {
+
+/// Enters the toast in the class registry under its class name, in place of any other entry.
+void registerClasses();
+
+} // namespace core
 
 /// A picture from "BioAuthEngine.bundle/image", in the variant for the screen; null when missing.
 QImage bioAuthEngineImage(const QString& name);

@@ -2,7 +2,7 @@
 
 #include "authengine/gateway/upload_envelope.h"
 #include "authengine/keys.h"
-#include "core/capture/toast_view.h"
+#include "document/loading_toast.h"
 #include "document/pipe_keys.h"
 #include "engine_service/document/doc_service.h"
 #include "platform/runtime/threads/main_thread.h"
@@ -71,7 +71,7 @@ void OstraKDocBaseTask::addHostAlertView(Alert alert) {
 }
 
 void OstraKDocBaseTask::exitWithResult(NVXTaskContext outcome) {
-    KSVToastView::dismiss();
+    document::dismissToast();
     finish(std::move(outcome));
 }
 
@@ -97,7 +97,7 @@ void OstraKDocBaseTask::closeFlow(bool animated, Work then) {
         then();
         return;
     }
-    KSVToastView::dismiss();
+    document::dismissToast();
     showFlash(false);
     stopCamera();
     controller->dismiss(animated, [pipe = pipeInfo_, then = std::move(then)] {

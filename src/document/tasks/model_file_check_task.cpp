@@ -1,6 +1,6 @@
 #include "document/tasks/model_file_check_task.h"
 
-#include "core/capture/toast_view.h"
+#include "document/loading_toast.h"
 #include "document/pipe_keys.h"
 #include "document/views/alerts.h"
 #include "engine_service/model_download_service.h"
@@ -15,7 +15,7 @@ void KSVModleFileCheckTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
 void KSVModleFileCheckTask::processEvent(const NVXEvent& event,
                                          const CompletionCallback& completion) {
     if (event.eventType == NVXEventType::Quit) {
-        KSVToastView::dismiss();
+        document::dismissToast();
     }
     OstraKDocBaseTask::processEvent(event, completion);
 }
@@ -25,13 +25,13 @@ void KSVModleFileCheckTask::checkModelFile() {
         pipe().set(kKSVDocModelFilePath, path);
         exitWithSuccess();
     };
-    KSVToastView::show();
+    document::showToast();
     KSVLynraModelDownloadService::downloadDoc(
         whileRunning(useFile), whileRunning([this](const QString&) { offerRetry(); }));
 }
 
 void KSVModleFileCheckTask::offerRetry() {
-    KSVToastView::dismiss();
+    document::dismissToast();
     addHostAlertView(OstraKDocAlertController::createAlertWithType(
         DocAlertType::NetworkError,
         [this] { exitWithFailure(kDocModelUnavailable, kDocModelUnavailable.subMessage); },

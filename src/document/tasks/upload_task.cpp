@@ -1,8 +1,8 @@
 #include "document/tasks/upload_task.h"
 
 #include "authengine/keys.h"
-#include "core/capture/toast_view.h"
 #include "core/theme/mosaic_config.h"
+#include "document/loading_toast.h"
 #include "document/pipe_keys.h"
 #include "engine_service/document/doc_service.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 enum class ProductCode : qint64 { Accepted = 1001, NextPage = 1002, Rejected = 2002 };
 
-/// The "serverResult" of an upload that got no answer.
+/// The "serverResult" of an upload that got no answer: a number, where an answer's code is text.
 constexpr int kNoServerResult = 999;
 /// How long the user sees that a page was accepted.
 constexpr Timer::Duration kSuccessDisplay = 1s;
@@ -67,7 +67,7 @@ void OstraKDocUploadTask::processEvent(const NVXEvent& event,
         uploadMonitor(*service);
     }
     if (event.eventType == NVXEventType::Quit) {
-        KSVToastView::dismiss();
+        document::dismissToast();
         KSVMosaicConfig::clearAllData();
         closeFlow(true, answering(completion));
     } else if (event.eventType == NVXEventType::Parameters && !event.params.isEmpty()) {
@@ -84,7 +84,7 @@ void OstraKDocUploadTask::handleVerdict(const QVariantMap& verdict) {
     const std::chrono::duration<double, std::milli> elapsed = Clock::now() - uploadStartTime_;
     recordForPage(u"uploadEnd"_s, {{u"uploadResult"_s, 1},
                                    {u"uploadTime"_s, elapsed.count()},
-                                   {u"serverResult"_s, qToUnderlying(code)}});
+                                   {u"serverResult"_s, QString::number(qToUnderlying(code))}});
     if (code == ProductCode::Accepted) {
         acceptDocument(verdict);
     } else if (code == ProductCode::NextPage && hasNextPage()) {

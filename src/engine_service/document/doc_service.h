@@ -16,7 +16,8 @@ class LynraDocDelegate {
 public:
     virtual ~LynraDocDelegate() = default;
 
-    // These two run off the main thread, while `processImage` waits, and may wait for the main one.
+    // These two run on the thread that calls `processImage`, inside that call, and may wait for the
+    // main thread.
 
     virtual void onUpdate(const LynraDocAttr& attr, const LynraDocState& state) = 0;
     /// Once per configuration. The result is the engine's code 1 or 2, and 0 for any other.
@@ -37,10 +38,17 @@ public:
 
     /// Loads the model, ending the engine of any earlier service. The completion runs later on the
     /// main thread, with null when the engine does not start.
+    ///
+    /// It answers later, not with its result: loading the nets takes long, and on the document
+    /// queue it may wait behind a frame whose delegate waits for the main thread, which is the one
+    /// that starts the engine. The earlier engine ends because all share one card detector, which
+    /// the release of any of them destroys: only one may live at a time.
     static void initWithScanDoc(const QString& modelPath,
                                 std::function<void(std::shared_ptr<LynraDocService>)> completion);
 
     LynraDocService() = default;
+    /// Releases the engine too. The service is its only owner, so an engine left behind would hold
+    /// its nets and the card detector until the process ends.
     ~LynraDocService();
 
     void setDelegate(std::weak_ptr<LynraDocDelegate> delegate);
@@ -50,14 +58,15 @@ public:
     void setUploadConfig(const LynraUploadConfig& uploadConfig,
                          const std::optional<LynraDocAlgConfig>& andAlgorithmConfig);
 
-    /// Returns after the frame's delegate calls, so it is never called on the main thread. Frames
-    /// must be upright: the orientation is not read.
+    /// Runs the engine on the calling thread, once the queued configuring, resetting or releasing
+    /// is done, and returns after the frame's delegate calls; so it is never called on the main
+    /// thread. Frames must be upright: the orientation is not read.
     void processImage(const QImage& image, qint64 byOrientation = 0,
                       const QVariantMap& extraInfo = {});
 
     /// Frames are ignored until the next configuration. The captured ones are kept.
     void reset();
-    /// Ends the engine for good. Dropping the service does so too.
+    /// Ends the engine for good.
     void releaseLynra();
 
     State state() const { return capture_.get().state; }

@@ -10,6 +10,7 @@
 #include <latch>
 #include <numeric>
 #include <stdexcept>
+#include <thread>
 
 namespace kestova {
 namespace {
@@ -34,6 +35,33 @@ TEST(SerialQueue, KeepsOrderAcrossAsyncSyncAndExceptions) {
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(order, expected);
     EXPECT_FALSE(queue.isCurrent());
+}
+
+TEST(SerialQueue, RunsSyncWorkOnTheCallingThreadAlsoBehindOtherWork) {
+    const SerialQueue queue("test");
+    // Repeated, so that some of the calls surely come while the queue is busy.
+    for (int round = 0; round < 20; ++round) {
+        std::latch blockerRuns(1);
+        std::latch callerWaits(1);
+        std::vector<std::string> steps;
+        queue.async([&] {
+            blockerRuns.count_down();
+            callerWaits.wait();
+            steps.push_back("before");
+        });
+        std::thread caller([&] {
+            blockerRuns.wait();
+            const std::thread::id self = std::this_thread::get_id();
+            callerWaits.count_down();
+            queue.sync([&] {
+                const bool isHere = std::this_thread::get_id() == self && queue.isCurrent();
+                steps.push_back(isHere ? "here" : "elsewhere");
+            });
+        });
+        caller.join();
+        queue.sync([&] { steps.push_back("after"); });
+        EXPECT_THAT(steps, ElementsAre("before", "here", "after")) << round;
+    }
 }
 
 TEST(GlobalQueue, GrowsWhileItsWorkBlocks) {

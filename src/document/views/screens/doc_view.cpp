@@ -1,6 +1,6 @@
 #include "document/views/screens/doc_view.h"
 
-#include "core/capture/toast_view.h"
+#include "document/loading_toast.h"
 #include "document/views/theme.h"
 #include "document/views/view_utility.h"
 #include "platform/devices/display.h"
@@ -43,9 +43,9 @@ Label* OstraKSVDocView::poweredByKestova() {
 
 void OstraKSVDocView::updateToastAndAutoLock(CaptureState state) {
     if (state == CaptureState::Processing) {
-        KSVToastView::show();
+        document::showToast();
     } else if (state == CaptureState::Capturing || state == CaptureState::Succeeded) {
-        KSVToastView::dismiss();
+        document::dismissToast();
         setIdleTimerDisabled(state == CaptureState::Capturing);
     }
 }

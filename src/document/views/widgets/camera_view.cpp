@@ -1,7 +1,7 @@
 #include "document/views/widgets/camera_view.h"
 
-#include "core/capture/toast_view.h"
 #include "core/theme/mosaic_config.h"
+#include "document/loading_toast.h"
 #include "document/views/theme.h"
 #include "document/views/view_utility.h"
 #include "document/views/widgets/frame_drawing.h"
@@ -57,15 +57,15 @@ QRectF OstraKSVCameraView::getFrameRect() const {
 void OstraKSVCameraView::stateDidUpdate(CaptureState state) {
     if (state == CaptureState::Capturing) {
         updateTip();
-        KSVToastView::dismiss();
+        document::dismissToast();
         successView_->hide();
         stillPicture_ = {};
         update();
     } else if (state == CaptureState::Processing) {
-        KSVToastView::show();
+        document::showToast();
     } else if (state == CaptureState::Succeeded) {
         successView_->show();
-        KSVToastView::dismiss();
+        document::dismissToast();
     }
 }
 

@@ -97,12 +97,17 @@ public:
         }
     }
 
-    /// False when the queue is busy and nothing was run.
-    bool tryRunHere(const Work& work) {
+    /// Runs `work` on the calling thread once the work before it is done, with the queue held.
+    void runHere(const Work& work) {
         std::unique_lock lock(mutex_);
-        if (std::exchange(isBusy_, true)) {
-            return false;
+        if (isBusy_) {
+            const auto turn = std::make_shared<Turn>();
+            pending_.push_back([turn] { turn->lend(); });
+            lock.unlock();
+            turn->use(runner_, work);
+            return;
         }
+        isBusy_ = true;
         runner_ = std::this_thread::get_id();
         lock.unlock();
         runContained(work);
@@ -112,12 +117,45 @@ public:
         if (isBusy_) {
             drainInBackground();
         }
-        return true;
     }
 
     bool isCurrent() const { return runner_ == std::this_thread::get_id(); }
 
 private:
+    /// A place in the queue that the queue's thread lends to a caller of `sync`, and waits for.
+    class Turn {
+    public:
+        /// On the queue's thread.
+        void lend() {
+            std::unique_lock lock(mutex_);
+            isLent_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return isDone_; });
+        }
+
+        /// On the caller's thread. The lock is not held while `work` runs.
+        void use(std::atomic<std::thread::id>& runner, const Work& work) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return isLent_; });
+            }
+            const std::thread::id queueThread = runner.exchange(std::this_thread::get_id());
+            runContained(work);
+            runner = queueThread;
+            {
+                const std::lock_guard lock(mutex_);
+                isDone_ = true;
+            }
+            changed_.notify_all();
+        }
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        bool isLent_ = false;
+        bool isDone_ = false;
+    };
+
     void drainInBackground() {
         postToGlobal([self = shared_from_this()] { self->drain(); });
     }
@@ -152,8 +190,8 @@ void SerialQueue::sync(const Work& work) const {
     const auto state = state_; // The work may destroy this queue's owner.
     if (state->isCurrent()) {
         runContained(work);
-    } else if (!state->tryRunHere(work)) {
-        postAndWait([&state](Work queued) { state->async(std::move(queued)); }, work);
+    } else {
+        state->runHere(work);
     }
 }
 

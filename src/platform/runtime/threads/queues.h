@@ -24,8 +24,8 @@ public:
 
     void async(Work work) const;
 
-    /// Returns after `work` has run, which on an idle queue happens on the calling thread. From
-    /// the queue's own work it runs at once.
+    /// Runs `work` on the calling thread, after the work queued before it and before any queued
+    /// later, and returns after it. From the queue's own work it runs at once.
     void sync(const Work& work) const;
 
     /// Whether the calling thread is running this queue's work.
