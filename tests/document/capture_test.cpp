@@ -189,7 +189,8 @@ TEST(Photograph, TakesNothingBeforeThePageHasAFrameOfItsOwn) {
     session.expectEnd(NVXResultType::Success);
 }
 
-TEST(MonitorPictures, GoOutOnceAndSmallAndNeverBeyondTheirLimit) {
+TEST(MonitorPictures, GoOutOnceAndSmallAndUpToTheirLimit) {
+    // A photograph takes the maximum, a scan one more.
     for (const auto& [mode, expected] :
          {std::pair{CaptureMode::Photograph, 2U}, {CaptureMode::Tracking, 3U}}) {
         DocumentSession session;
@@ -203,8 +204,7 @@ TEST(MonitorPictures, GoOutOnceAndSmallAndNeverBeyondTheirLimit) {
         ASSERT_EQ(uploads.size(), 2U);
         const gateway::Blob& blob = uploads[1].blob.value();
         EXPECT_EQ(blob.invtpType, "monitor");
-        EXPECT_THAT(blob.elements,
-                    testing::SizeIs(testing::AllOf(testing::Ge(1U), testing::Le(expected))));
+        EXPECT_EQ(blob.elements.size(), expected) << "mode " << qToUnderlying(mode);
         EXPECT_EQ(pictureIn(blob.elements.at(0)).width(), 160);
     }
 }
