@@ -5,9 +5,8 @@
 #include "kestova/resources.h"
 #include "platform/storage/bundle.h"
 #include "support/sessions/document_session.h"
+#include "support/temporary_resources.h"
 #include "support/temporary_theme.h"
-
-#include <QScopeGuard>
 
 #include <gmock/gmock.h>
 
@@ -151,17 +150,7 @@ TEST_F(DocumentEnding, ABrokenModelIsASystemErrorEvenWithoutAnyTexts) {
 }
 
 TEST_F(DocumentEnding, AnEngineThatFailsBehindTheQuitQuestionEndsTheSessionWithItsOwnCode) {
-    // The shipped bundles, with a model that does not load.
-    const QString shipped = MainBundle::path();
-    const QTemporaryDir resources;
-    for (const QString& entry : QDir(shipped).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (entry != "LynraService.bundle"_L1) {
-            ASSERT_TRUE(QFile::link(QDir(shipped).filePath(entry), resources.filePath(entry)));
-        }
-    }
-    writeFile(resources.filePath(u"LynraService.bundle/lynra.face.dat"_s), "no model");
-    const auto restore = qScopeGuard([shipped] { setResourceFolder(shipped); });
-    setResourceFolder(resources.path());
+    const TemporaryResources brokenModel({{u"LynraService.bundle/lynra.face.dat"_s, "no model"}});
     // The engine's queue holds its start until the user has been asked whether to quit.
     std::promise<void> asked;
     LynraServiceUtility::sharedInstance().documentSerialQueue.async(
