@@ -117,6 +117,7 @@ protected:
 private:
     friend class ModalStack;
     friend class NavigationController;
+    friend class PendingAlert;
 
     enum class Visibility { Hidden, Appearing, Shown, Disappearing };
 

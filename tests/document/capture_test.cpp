@@ -2,13 +2,17 @@
 #include "document/views/screens/doc_view.h"
 #include "document/views/widgets/buttons.h"
 #include "document/views/widgets/image_factory.h"
+#include "engine_service/service_utility.h"
 #include "support/opened_blob.h"
 #include "support/pictures.h"
 #include "support/sessions/document_session.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+
+#include <future>
 
 namespace kestova::test {
 namespace {
@@ -245,7 +249,8 @@ TEST(Photograph, TakesNothingBeforeThePageHasAFrameOfItsOwn) {
     session.expectEnd(NVXResultType::Success);
 }
 
-TEST(MonitorPictures, GoOutOnceAndSmallAndNeverBeyondTheirLimit) {
+TEST(MonitorPictures, GoOutOnceAndSmallAndUpToTheirLimit) {
+    // A photograph takes the maximum, a scan one more.
     for (const auto& [mode, expected] :
          {std::pair{CaptureMode::Photograph, 2U}, {CaptureMode::Tracking, 3U}}) {
         DocumentSession session;
@@ -259,10 +264,36 @@ TEST(MonitorPictures, GoOutOnceAndSmallAndNeverBeyondTheirLimit) {
         ASSERT_EQ(uploads.size(), 2U);
         const gateway::Blob& blob = uploads[1].blob.value();
         EXPECT_EQ(blob.invtpType, "monitor");
-        EXPECT_THAT(blob.elements,
-                    testing::SizeIs(testing::AllOf(testing::Ge(1U), testing::Le(expected))));
+        EXPECT_EQ(blob.elements.size(), expected) << "mode " << qToUnderlying(mode);
         EXPECT_EQ(pictureIn(blob.elements.at(0)).width(), 160);
     }
+}
+
+TEST(MonitorPictures, AreTakenWhileARestartedScanWaitsForItsEngine) {
+    DocumentSession session;
+    session.startPassport(CaptureMode::Tracking,
+                          R"({"uploadMonitorPic": 1, "monitorMaxFrameCount": 0})");
+    ASSERT_TRUE(session.records.waitFor(u"initAlgoResult"_s));
+    ASSERT_TRUE(session.pressBack());
+    // The next engine does not start until the user has left.
+    std::promise<void> left;
+    LynraServiceUtility::sharedInstance().documentSerialQueue.async(
+        [answer = left.get_future().share()] { answer.wait(); });
+    const auto leave = qScopeGuard([&] { left.set_value(); });
+    ASSERT_TRUE(session.screen.press(u"Stay"_s));
+    ASSERT_TRUE(waitUntil([&] { return session.records.named(u"startScan"_s).size() == 2; }));
+
+    session.camera.show(solidImage({9, 16}, Qt::gray));
+    const int shown = session.camera.state().framesSent;
+    ASSERT_TRUE(waitUntil([&] { return session.camera.state().framesSent > shown + 30; }));
+    ASSERT_TRUE(session.pressBack());
+    ASSERT_TRUE(session.screen.press(u"Quit"_s));
+    session.expectEnd(NVXResultType::UserExit);
+
+    const auto uploads = session.waitForUploads(1);
+    ASSERT_EQ(uploads.size(), 1U);
+    EXPECT_EQ(uploads[0].blob.value().invtpType, "monitor");
+    EXPECT_EQ(uploads[0].blob.value().elements.size(), 1U);
 }
 
 TEST(MonitorPictures, AQuitSendsNothingWhenThereAreNone) {

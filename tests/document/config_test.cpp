@@ -55,6 +55,20 @@ TEST(DocumentConfig, TheEngineGetsTheEntrysValuesOrTheDefaults) {
                 ElementsAre(u"corners"_s, u"faceroi"_s, u"flash"_s, u"thickness"_s));
 }
 
+TEST(DocumentConfig, AValueOfAnotherTypeCountsAsAbsent) {
+    const auto algorithm = KSVScanAlgorithm::modelFromJson(
+        uR"({"subType": 7, "flash": "fast", "thickness": "abc", "useFlash": "1",
+             "rotationAngle": "90", "boundaryThreshold": 0.5})"_s);
+    EXPECT_EQ(algorithm.modelJson(),
+              uR"({"boundaryThreshold":0.5,"rotationAngle":0,"show":false,"useFlash":false})"_s);
+    EXPECT_EQ(trackingParameters(algorithm, {})[u"flash"_s], 500);
+    EXPECT_FALSE(edgeScanParameters(algorithm, {}, {}).contains(u"thickness"_s));
+
+    const auto ioscfg = KSVPortocolIoscfg::modelFromJson(
+        uR"({"env": "test", "captureMode": "2", "sceneCode": 5, "ratio": "0.5"})"_s);
+    EXPECT_EQ(ioscfg.modelJson(), uR"({"modules":[]})"_s);
+}
+
 TEST(DocumentConfig, TheViewFinderBecomesARegionOfTheFrame) {
     const QRectF roi = toFramePixels({20, 100, 335, 210});
     EXPECT_EQ(roi, QRectF(57.6, 288, 964.8, 604.8));

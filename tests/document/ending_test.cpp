@@ -1,12 +1,16 @@
 #include "core/capture/toast_view.h"
 #include "document/views/widgets/buttons.h"
+#include "engine_service/service_utility.h"
 #include "kestova/identity_keys.h"
 #include "kestova/resources.h"
 #include "platform/storage/bundle.h"
 #include "support/sessions/document_session.h"
+#include "support/temporary_resources.h"
 #include "support/temporary_theme.h"
 
 #include <gmock/gmock.h>
+
+#include <future>
 
 namespace kestova::test {
 namespace {
@@ -151,6 +155,27 @@ TEST_F(DocumentEnding, ABrokenModelIsASystemErrorEvenWithoutAnyTexts) {
     session.expectEnd(NVXResultType::SystemError, u"K7077"_s);
     EXPECT_EQ(session.records.waitFor(u"initAlgoResult"_s)->details[u"eventCode"_s], u"-4"_s);
     setResourceFolder(shipped);
+}
+
+TEST_F(DocumentEnding, AnEngineThatFailsBehindTheQuitQuestionEndsTheSessionWithItsOwnCode) {
+    const TemporaryResources brokenModel({{u"LynraService.bundle/lynra.face.dat"_s, "no model"}});
+    // The engine's queue holds its start until the user has been asked whether to quit.
+    std::promise<void> asked;
+    LynraServiceUtility::sharedInstance().documentSerialQueue.async(
+        [answer = asked.get_future().share()] { answer.wait(); });
+
+    session.startCard(CaptureMode::FramedTracking);
+    ASSERT_TRUE(session.pressBack());
+    const ShownAlert quitQuestion = session.screen.waitForAlert().value();
+    asked.set_value();
+    ASSERT_TRUE(session.records.waitFor(u"initAlgoResult"_s));
+    ASSERT_TRUE(session.screen.press(u"Quit"_s));
+
+    const auto systemError = session.screen.waitForAlert();
+    ASSERT_TRUE(systemError);
+    EXPECT_NE(systemError->title, quitQuestion.title);
+    ASSERT_TRUE(session.screen.press(u"alertButton0"_s));
+    session.expectEnd(NVXResultType::SystemError, u"K7077"_s);
 }
 
 TEST_F(DocumentEnding, ABrokenThemeStillLeavesAWayOut) {

@@ -21,6 +21,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace kestova::test {
@@ -244,9 +247,65 @@ TEST(DocumentViews, ADoubleTapOnTheBackButtonCountsOnce) {
     EXPECT_EQ(quits, 2);
 }
 
+/// How far `point` lies from the nearest line of `path`, once its curves are flattened.
+double distanceFrom(const QPainterPath& path, QPointF point) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const QPolygonF& piece : path.toSubpathPolygons()) {
+        for (qsizetype index = 1; index < piece.size(); ++index) {
+            const QPointF start = piece[index - 1];
+            const QPointF along = piece[index] - start;
+            const double squared = QPointF::dotProduct(along, along);
+            const double share =
+                squared > 0
+                    ? std::clamp(QPointF::dotProduct(point - start, along) / squared, 0.0, 1.0)
+                    : 0;
+            const QPointF gap = point - (start + share * along);
+            nearest = std::min(nearest, std::hypot(gap.x(), gap.y()));
+        }
+    }
+    return nearest;
+}
+
+/// Each corner of `rect`, with the directions that lead from it into the rectangle.
+std::vector<std::pair<QPointF, QPointF>> cornersWithInwardDirections(const QRectF& rect) {
+    return {{rect.topLeft(), {1, 1}},
+            {rect.topRight(), {-1, 1}},
+            {rect.bottomRight(), {-1, -1}},
+            {rect.bottomLeft(), {1, -1}}};
+}
+
+/// A mark runs along both sides from `bend` to `reach`, and bends between them through `middle`,
+/// all measured from the corner.
+void expectMarks(const QPainterPath& marks, const QRectF& rect, double bend, double reach,
+                 double middle) {
+    for (const auto& [corner, inward] : cornersWithInwardDirections(rect)) {
+        const QPointF along(inward.x(), 0);
+        const QPointF down(0, inward.y());
+        for (const QPointF point :
+             {corner + bend * along, corner + reach * along, corner + bend * down,
+              corner + reach * down, corner + middle * inward}) {
+            EXPECT_LT(distanceFrom(marks, point), 0.05) << point.x() << ", " << point.y();
+        }
+    }
+    EXPECT_EQ(marks.boundingRect(), rect);
+}
+
 TEST(DocumentViews, EachCornerMarkHasAnArcAndTwoStubs) {
-    const double markLength = 12 * std::numbers::pi / 2 + 2 * 10;
-    EXPECT_NEAR(cornerPathWithFrameRect({30, 200, 315, 198}).length(), 4 * markLength, 1);
+    const QRectF frame{30, 200, 315, 198};
+    const QPainterPath marks = cornerPathWithFrameRect(frame);
+    const double arcMiddle = 12 * (1 - std::numbers::sqrt2 / 2);
+    expectMarks(marks, frame, 12, 22, arcMiddle);
+    EXPECT_NEAR(marks.length(), 4 * (12 * std::numbers::pi / 2 + 2 * 10), 0.5);
+}
+
+TEST(DocumentViews, EachFancyCornerMarkBendsRoundItsCorner) {
+    const QRectF rect{10, 20, 100, 50};
+    // A quadratic bend from 7 along one side to 7 along the other passes a quarter of that
+    // from the corner.
+    const double bendMiddle = 7.0 / 4;
+    expectMarks(OstraKSVFancyPathManager::createPathByRect(rect), rect, 7, 10, bendMiddle);
+    expectMarks(OstraKSVFancyPathManager::generatePathByPoints(cornersOf(rect)), rect, 7, 10,
+                bendMiddle);
 }
 
 TEST(DocumentViews, CornersThatCoincideGetNoMark) {

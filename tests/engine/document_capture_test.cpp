@@ -92,6 +92,18 @@ TEST(DocumentState, TheEdgesShiftWithTheRotation) {
     EXPECT_THAT(found(45), testing::Each(false));
 }
 
+TEST(DocumentState, ASideWithoutAnyEdgeIsNeverFound) {
+    const kdoc::EdgeScan scan{{0.5F, 0.01F, 0, 0}};
+    for (const float threshold : {0.0F, -1.0F}) {
+        for (const int rotation : {0, 45}) {
+            const LYDocState state = update_state(scan, {.boundaryThreshold = threshold}, rotation);
+            EXPECT_THAT((std::vector{state.top, state.right, state.bottom, state.left}),
+                        ElementsAre(rotation == 0, rotation == 0, false, false))
+                << threshold << " at " << rotation;
+        }
+    }
+}
+
 TEST_F(DocumentCapture, ModeAndSubTypeSelectThePath) {
     const std::tuple<int, const char*, std::string> cases[] = {
         {1, "docimage", "scan"},    {1, "angleimage", "scan"},   {1, "flashimage", "flash"},
@@ -133,13 +145,38 @@ TEST_F(DocumentCapture, OneBadFrameStartsTheRunAgain) {
 
 TEST_F(DocumentCapture, ARunWhoseScoresAreAllZeroStillDeliversAFrame) {
     config.blurMin = 0;
-    config.faceThreshold = 101;
-    for (const int mode : {1, 2}) {
-        start(mode, "docimage");
-        show(goodCard(0));
-        show(goodCard(0), 1001);
-        ASSERT_EQ(seen.finishes.size(), 1);
-        EXPECT_TRUE(seen.finishes[0].frame.isUsable());
+    start(2, "docimage");
+    show(goodCard(0));
+    show(goodCard(0), 1001);
+    ASSERT_EQ(seen.finishes.size(), 1);
+    EXPECT_TRUE(seen.finishes[0].frame.isUsable());
+}
+
+TEST_F(DocumentCapture, ABlankFrameNeverCompletesAScan) {
+    struct Case {
+        float boundaryThreshold;
+        std::int32_t thickness;
+        float faceThreshold;
+    };
+    const LYDocConfig defaults;
+    const Case cases[] = {
+        {defaults.boundaryThreshold, defaults.thickness, defaults.faceThreshold},
+        {0, 15, defaults.faceThreshold},
+        {-1, 15, defaults.faceThreshold},
+        {0, 15, 101},
+    };
+    config.corners = {0, 0, 1, 0, 1, 1, 0, 1};
+    for (const auto& [boundaryThreshold, thickness, faceThreshold] : cases) {
+        config.boundaryThreshold = boundaryThreshold;
+        config.thickness = thickness;
+        config.faceThreshold = faceThreshold;
+        start(1, "docimage");
+        for (int frame = 0; frame < 5; ++frame) {
+            EXPECT_TRUE(show({}, 1000));
+        }
+        EXPECT_TRUE(seen.finishes.empty()) << boundaryThreshold << ", " << thickness;
+        ASSERT_FALSE(seen.states.empty());
+        EXPECT_FALSE(seen.states.back().top);
     }
 }
 

@@ -2,10 +2,13 @@
 #include "core/settings/mutable_setting.h"
 #include "kestova/configurator.h"
 #include "kestova/resources.h"
+#include "orchestration/flow/foundation.h"
 #include "orchestration/flow_test.h"
 #include "platform/storage/bundle.h"
 #include "platform/storage/user_defaults.h"
+#include "platform/ui/screen/alert_queue.h"
 #include "support/files.h"
+#include "support/screen.h"
 #include "web/browser.h"
 
 #include <QTemporaryDir>
@@ -219,6 +222,36 @@ TEST_F(Entry, RepeatsTheSameFinalizeUntilItGetsThroughOrTheUserLeaves) {
     ASSERT_TRUE(flow.screen.press(u"Quit"_s));
     EXPECT_EQ(flow.waitForAnswer(), u"interrupted K7001"_s);
     EXPECT_TRUE(flow.isIdle());
+}
+
+TEST_F(Entry, ARetryAlertTakenAwayWithoutAnAnswerCountsAsLeaving) {
+    failNextCalls(1);
+    auto config = flow.flows.issue(FlowKind::Face);
+    config["clientStartIndex"] = Step::Finalize;
+    flow.start(config);
+    ASSERT_TRUE(flow.screen.waitForAlert());
+    flow.screen.host()->dismissAlert();
+    EXPECT_EQ(flow.waitForAnswer(), u"interrupted K7001"_s);
+    EXPECT_EQ(flow.nextRequests().size(), 1u);
+}
+
+TEST(FoundationAlert, AnswersOnceAlsoWhenItGoesWithoutAButton) {
+    Screen screen;
+    const Recorder<bool> answers;
+    const auto ask = [&] {
+        return KSVTesselFoundation::AlertWithTitle(u"Go on?"_s, {}, u"Yes"_s, u"No"_s,
+                                                   screen.host(), answers);
+    };
+    ask();
+    ASSERT_TRUE(screen.press(u"Yes"_s));
+    ask();
+    screen.host()->dismissAlert();
+    ASSERT_TRUE(screen.host()->presentAlert({u"Another"_s}));
+    ask()->withdraw();
+    ASSERT_TRUE(answers.waitFor(3));
+    drainMainQueue();
+    EXPECT_THAT(answers.values(), ElementsAre(true, false, false));
+    EXPECT_EQ(screen.alert()->title, u"Another"_s);
 }
 
 TEST(Setup, PrefersTheStoredKeyToTheBundlesAndThatToTheHosts) {

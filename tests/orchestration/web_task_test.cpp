@@ -1,8 +1,12 @@
 #include "orchestration/flow/foundation.h"
 #include "orchestration/flow_test.h"
+#include "platform/storage/files.h"
 #include "support/files.h"
+#include "support/temporary_resources.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 
 namespace kestova::test {
 namespace {
@@ -82,6 +86,26 @@ TEST_F(WebTask, ServesItsPageFromTheHostsZippedPackage) {
                {{kKSVH5OffPackageConfigKey, folder.filePath(u"p.zip"_s)},
                 {u"consentUrl"_s, u"https://pages.kestova.example/start.html?11"_s}});
     EXPECT_EQ(flow.waitForAnswer(), u"completed K9002"_s);
+}
+
+TEST_F(WebTask, APageTakesTheSettingsOfItsTaskFromTheKit) {
+    const TemporaryResources kit(
+        {{u"KestovaKit.bundle/TesselUI.json"_s,
+          readFile(QDir(QStringLiteral(KESTOVA_KIT_FILES)).filePath(u"TesselUI.json"_s)).value()}});
+    const auto backgroundOf = [](const WebPage& page) {
+        return page.controller()->contentView()->page()->backgroundColor();
+    };
+    const auto titleColor = [&] { return flow.screen.navigation()->barAppearance().titleColor; };
+
+    flow.start(FlowKind::Full);
+    const WebPage consent = flow.page(u"consent"_s);
+    EXPECT_EQ(backgroundOf(consent), QColor(Qt::transparent));
+    EXPECT_EQ(titleColor(), QColor(0xC0, 0x39, 0x2B));
+
+    // The theme's title colour comes back with a task that has no settings of its own.
+    finish(consent, json(R"({"status": "next"})").toMap());
+    flow.page(u"choice"_s);
+    EXPECT_NE(titleColor(), QColor(0xC0, 0x39, 0x2B));
 }
 
 TEST_F(WebTask, NoServerChoosesTheFolderThatPagesMayRead) {

@@ -143,7 +143,19 @@ TEST_F(Bridge, DropsAReplyForAPageThatIsGone) {
     }
     screen.navigation()->pop(false);
     ASSERT_TRUE(waitUntil([&] { return view.isNull(); }));
-    pending.last()(QVariantMap());
+
+    // The page after it, which has called in meanwhile, notes every message that reaches it.
+    const WebPage next = open();
+    next.evaluate(
+        uR"(var received = [];
+        const handle = WallexJSBridge._handleMessageFromObjC;
+        WallexJSBridge._handleMessageFromObjC = text => received.push(text) && handle(text);)"_s);
+    ASSERT_EQ(next.call(u"none"_s), QVariantMap());
+    pending.last()(QVariantMap{{u"late"_s, true}});
+    next.send(u"none"_s);
+    ASSERT_TRUE(next.waitFor(u"replies.none.length === 1"_s));
+    EXPECT_EQ(next.evaluate(u"received.length"_s), 2);
+    EXPECT_EQ(next.evaluate(u"received.some(text => text.includes('late'))"_s), false);
 }
 
 } // namespace

@@ -78,7 +78,8 @@ std::optional<QByteArray> AESDecrypt(const QByteArray& data, const QString& keyT
 }
 
 std::optional<QByteArray> AESCrypto(const QByteArray& data, const QString& keyText, bool encrypt) {
-    if (data.size() > std::numeric_limits<int>::max() - kAesBlockSize) {
+    // Zero bytes in place of a missing key would make a cipher that anyone can open.
+    if (keyText.isEmpty() || data.size() > std::numeric_limits<int>::max() - kAesBlockSize) {
         return std::nullopt;
     }
     initOpenSsl();

@@ -26,7 +26,8 @@ std::optional<QString> calculateMD5(const QString& text);
 /// Random lower-case hexadecimal characters; absent unless `length` is 1 to 32.
 std::optional<QString> generateToken(qint64 length);
 
-/// AES-128-CBC with PKCS#7 padding and the build's fixed initialisation vector.
+/// AES-128-CBC with PKCS#7 padding and the build's fixed initialisation vector. A key text
+/// shorter than 16 bytes is filled up with zero bytes; an empty one gives absent.
 std::optional<QByteArray> AESEncrypt(const QByteArray& data, const QString& keyText);
 std::optional<QByteArray> AESDecrypt(const QByteArray& data, const QString& keyText);
 std::optional<QByteArray> AESCrypto(const QByteArray& data, const QString& keyText, bool encrypt);

@@ -131,16 +131,20 @@ void KestovaLogMonitor::setURL(const QString& url) {
 
 void KestovaLogMonitor::writeLogWithActionId(const QString&, const MonitorLogRecord& extParams,
                                              const QString&, const QString& seed, const QString&) {
-    QVariantMap fields = immortal<Guarded<Session>>().with(
-        [&](Session& session) { return session.stamp(extParams, seed); });
-    fields.insert(u"buildVersion"_s, KestovaMutableSetting::getInstance().solvoBuildVersion());
-
-    tellHost(seed, fields);
+    const QString buildVersion = KestovaMutableSetting::getInstance().solvoBuildVersion();
     const auto service = KSVLogService::sharedInstance();
-    service->appendLog(seed, fields);
-    if (endsSession(seed)) {
-        service->triggerUpload();
-    }
+    // Numbered and queued under one lock, so that the log has the records in the order of their
+    // numbers. Appending only queues the record; the host is told outside the lock.
+    const QVariantMap fields = immortal<Guarded<Session>>().with([&](Session& session) {
+        QVariantMap stamped = session.stamp(extParams, seed);
+        stamped.insert(u"buildVersion"_s, buildVersion);
+        service->appendLog(seed, stamped);
+        if (endsSession(seed)) {
+            service->triggerUpload();
+        }
+        return stamped;
+    });
+    tellHost(seed, fields);
 }
 
 } // namespace kestova

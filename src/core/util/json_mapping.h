@@ -14,6 +14,13 @@
 // A field is a text, a flag, a number, a QVariantList, a QVariantMap, a record or a std::vector of
 // records, or a std::optional of one of these. Loading never fails as a whole: an unknown key, a
 // null, or a value that its field cannot take leaves the record as it was.
+//
+// By default a number field also takes a text, by its leading number, and a text field a number,
+// with all its digits. A record that declares
+//
+//         static constexpr JsonTypes kJsonTypes = JsonTypes::Exact;
+//
+// takes for each field only the JSON type of that field, and treats any other as absent.
 
 #include "core/util/exception.h"
 #include "platform/runtime/codecs/json.h"
@@ -33,6 +40,22 @@ template <class T>
 concept MappedRecord = requires {
     T::fields();
 };
+
+enum class JsonTypes {
+    /// Numbers and texts stand in for each other.
+    Convertible,
+    /// Each field takes only its own type; a number field also takes a flag.
+    Exact,
+};
+
+template <MappedRecord Record>
+constexpr JsonTypes jsonTypesOf() {
+    if constexpr (requires { Record::kJsonTypes; }) {
+        return Record::kJsonTypes;
+    } else {
+        return JsonTypes::Convertible;
+    }
+}
 
 template <class Record, class Value>
 struct MappedField {
@@ -114,22 +137,23 @@ bool assign(T& target, std::optional<T> value) {
     return value.has_value();
 }
 
-inline bool load(QString& target, const QVariant& value, bool) {
-    return assign(target, textOrNumberValue(value));
+inline bool load(QString& target, const QVariant& value, bool, JsonTypes types) {
+    return assign(target, types == JsonTypes::Exact ? textValue(value) : textOrNumberValue(value));
 }
 
-inline bool load(QVariantList& target, const QVariant& value, bool) {
+inline bool load(QVariantList& target, const QVariant& value, bool, JsonTypes) {
     return assign(target, listValue(value));
 }
 
-inline bool load(QVariantMap& target, const QVariant& value, bool isWhole) {
+inline bool load(QVariantMap& target, const QVariant& value, bool isWhole, JsonTypes) {
     return isWhole && assign(target, dictionaryValue(value));
 }
 
 template <class Number>
 requires std::is_arithmetic_v<Number>
-bool load(Number& target, const QVariant& value, bool) {
-    if (!isNumber(value) && !textValue(value)) {
+bool load(Number& target, const QVariant& value, bool, JsonTypes types) {
+    const bool takesText = types == JsonTypes::Convertible && textValue(value);
+    if (!isNumber(value) && !takesText) {
         return false;
     }
     if constexpr (std::same_as<Number, bool>) {
@@ -144,8 +168,9 @@ bool load(Number& target, const QVariant& value, bool) {
     return true;
 }
 
+/// A record in JSON text is what a whole field allows, whatever its record's types.
 template <MappedRecord Record>
-bool load(Record& target, const QVariant& value, bool isWhole) {
+bool load(Record& target, const QVariant& value, bool isWhole, JsonTypes) {
     const auto text = isWhole ? textValue(value) : std::nullopt;
     const auto dictionary = text ? parseJsonObject(text->toUtf8()) : dictionaryValue(value);
     if (dictionary) {
@@ -156,7 +181,7 @@ bool load(Record& target, const QVariant& value, bool isWhole) {
 
 /// Elements that are no JSON objects are skipped.
 template <MappedRecord Record>
-bool load(std::vector<Record>& target, const QVariant& value, bool) {
+bool load(std::vector<Record>& target, const QVariant& value, bool, JsonTypes) {
     const auto list = listValue(value);
     if (!list) {
         return false;
@@ -171,12 +196,12 @@ bool load(std::vector<Record>& target, const QVariant& value, bool) {
 }
 
 template <class T>
-bool load(std::optional<T>& target, const QVariant& value, bool isWhole) {
+bool load(std::optional<T>& target, const QVariant& value, bool isWhole, JsonTypes types) {
     if (MappedRecord<T> && !target && !isWhole) {
         return false;
     }
     T loaded = target.value_or(T());
-    const bool isTaken = load(loaded, value, isWhole);
+    const bool isTaken = load(loaded, value, isWhole, types);
     if (isTaken) {
         target = std::move(loaded);
     }
@@ -221,7 +246,8 @@ Record& NVXLoadFrom(const QVariantMap& dictionary, Record& record) {
         const QString name = entry.key().trimmed();
         json_mapping::forEachField<Record>([&](const auto& field) {
             if (field.name == name) {
-                json_mapping::load(record.*field.member, entry.value(), field.isWhole);
+                json_mapping::load(record.*field.member, entry.value(), field.isWhole,
+                                   jsonTypesOf<Record>());
             }
         });
     }

@@ -7,9 +7,13 @@
 namespace kestova {
 
 /// The JSON forms of a document configuration record, which declares its `fields()`. A key that is
-/// missing, null or of no use to its field leaves the field empty; defaults belong to the readers.
+/// missing, null, of another JSON type or of no use to its field leaves the field empty; defaults
+/// belong to the readers.
 template <class Model>
 struct OstraKDocBaseModel {
+    /// A text where a number belongs must not stand for 0, nor pass a default by.
+    static constexpr JsonTypes kJsonTypes = JsonTypes::Exact;
+
     static Model defaultModel() { return {}; }
     static Model modelFromDict(const QVariantMap& dictionary) {
         return NVXLoadFromDict<Model>(dictionary);

@@ -6,6 +6,7 @@
 #include "document/pipe_keys.h"
 #include "engine_service/document/doc_service.h"
 #include "platform/runtime/threads/main_thread.h"
+#include "platform/ui/screen/alert_queue.h"
 
 namespace kestova {
 namespace {
@@ -58,9 +59,46 @@ void OstraKDocBaseTask::after(Timer::Duration delay, Work work) {
     postToMainAfter(delay, whileRunning(std::move(work)));
 }
 
+void OstraKDocBaseTask::reset() {
+    CaptureTask::reset();
+    withdrawAlerts();
+}
+
 void OstraKDocBaseTask::addAlertView(Alert alert) {
-    if (const auto controller = currentViewController()) {
-        controller->presentAlert(std::move(alert));
+    alerts_.push_back(std::move(alert));
+    if (alerts_.size() == 1) {
+        showFirstAlert();
+    }
+}
+
+void OstraKDocBaseTask::showFirstAlert() {
+    const auto controller = currentViewController();
+    if (!controller) {
+        alerts_.clear();
+        return;
+    }
+    Alert alert = alerts_.front();
+    for (AlertButton& button : alert.buttons) {
+        button.action =
+            whileRunning([this, action = std::move(button.action)] { answerAlert(action); });
+    }
+    shownAlert_ = presentAlertInTurn(controller, alert);
+}
+
+void OstraKDocBaseTask::answerAlert(const Work& action) {
+    alerts_.pop_front();
+    shownAlert_.reset();
+    if (!alerts_.empty()) {
+        showFirstAlert();
+    } else if (action) {
+        action();
+    }
+}
+
+void OstraKDocBaseTask::withdrawAlerts() {
+    alerts_.clear();
+    if (const auto shown = std::exchange(shownAlert_, {})) {
+        shown->withdraw();
     }
 }
 
@@ -92,6 +130,7 @@ void OstraKDocBaseTask::handleExitActionWithScene(const DocExitScene& scene) {
 }
 
 void OstraKDocBaseTask::closeFlow(bool animated, Work then) {
+    withdrawAlerts();
     const auto controller = currentViewController();
     if (!controller) {
         then();

@@ -9,12 +9,14 @@
 #include "kestova/view_controller.h"
 #include "platform/runtime/threads/timer.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 
 namespace kestova {
 
 class LynraDocService;
+class PendingAlert;
 
 /// What every document task has: a copy of the pipe information, so that its writes reach only the
 /// tasks after it, and the ways to end. A task may run several times. Main thread, unless it says
@@ -28,6 +30,8 @@ public:
     void invokeWithPipeInfo(const PipeInfo& pipeInfo) override;
     /// Answers the quit event once nothing of the flow is left on the screen, and ignores the rest.
     void processEvent(const NVXEvent& event, const CompletionCallback& completion) override;
+    /// Also takes this run's alerts away, shown or waiting.
+    void reset() override;
     PipeInfo pipeInfo() const override { return pipeInfo_; }
 
     /// The task at which every retry and every further page starts.
@@ -65,7 +69,9 @@ protected:
     /// Unless the task has been reset or is closing the flow by then.
     void after(Timer::Duration delay, Work work);
 
-    /// On the flow's screen; without one nothing is shown.
+    /// On the flow's screen; without one nothing is shown. Alerts show one at a time, in the order
+    /// in which they came. An alert that another has come behind only makes way for it: the later
+    /// one tells what has happened since, so its answer is the one that counts.
     void addAlertView(Alert alert);
     /// Before the flow has a screen. If the host cannot show it, its first button is taken.
     void addHostAlertView(Alert alert);
@@ -116,12 +122,18 @@ protected:
 private:
     QWidget* documentWidget() const;
     void setRetryTimes(qint64 times) const;
+    void showFirstAlert();
+    void answerAlert(const Work& action);
+    void withdrawAlerts();
 
     PipeInfo pipeInfo_ = std::make_shared<SharedDictionary>();
     std::shared_ptr<const OstraKDocProtocolModel> protocolModel_;
     std::shared_ptr<OstraKDocLocalLogicDataModel> logicDataModel_;
     qint64 currentRetryCnt_ = 0;
     qint64 restartIndex_ = 0;
+    /// The first is on the screen, or waiting for an alert of someone else to go.
+    std::deque<Alert> alerts_;
+    std::shared_ptr<PendingAlert> shownAlert_;
 };
 
 using DocTaskClasses = ClassFamily<OstraKDocBaseTask>;

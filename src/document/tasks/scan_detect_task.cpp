@@ -55,10 +55,12 @@ void OstraKDocScanDetectTask::handleEngineStart(const std::shared_ptr<LynraDocSe
         popSystemError();
         return;
     }
-    if (!monitorManager_) {
-        monitorManager_ = std::make_unique<OstraKDocMonitorManager>(protocolModel());
+    auto monitorManager = monitorManager_.get();
+    if (!monitorManager) {
+        monitorManager = std::make_shared<OstraKDocMonitorManager>(protocolModel());
+        monitorManager_.set(monitorManager);
     }
-    pipe().set(kDocMonitorServiceKey, monitorManager_->monitorDocService());
+    pipe().set(kDocMonitorServiceKey, monitorManager->monitorDocService());
     service->setDelegate(asDelegate<LynraDocDelegate>());
     lynraService_.set(service);
 
@@ -182,10 +184,14 @@ LynraUploadConfig OstraKDocScanDetectTask::uploadConfig() const {
 }
 
 void OstraKDocScanDetectTask::cameraControllerCaptureOutput(const CameraFrame& frame) {
-    const auto service = lynraService_.get();
-    if (service && !isComplete_ && !isPause_) {
+    if (isComplete_ || isPause_) {
+        return;
+    }
+    if (const auto service = lynraService_.get()) {
         service->processImage(frame.image, kLandscapeRightOrientation);
-        monitorManager_->monitorImage(frame.image);
+    }
+    if (const auto monitorManager = monitorManager_.get()) {
+        monitorManager->monitorImage(frame.image);
     }
 }
 
@@ -256,8 +262,8 @@ void OstraKDocScanDetectTask::handleQuit() {
 
 void OstraKDocScanDetectTask::quit() {
     KSVMosaicConfig::clearAllData();
-    if (monitorManager_) {
-        uploadMonitor(*monitorManager_->monitorDocService());
+    if (const auto monitorManager = monitorManager_.get()) {
+        uploadMonitor(*monitorManager->monitorDocService());
     }
     dismissFlow([this] { handleExitActionWithScene(kDocScanQuit); });
 }

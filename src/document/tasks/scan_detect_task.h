@@ -70,8 +70,9 @@ private:
 
     /// Null until the engine has started, and after the reset.
     Guarded<std::shared_ptr<LynraDocService>> lynraService_;
-    /// Made before the first engine and never replaced, so whoever sees an engine may use it.
-    std::unique_ptr<OstraKDocMonitorManager> monitorManager_;
+    /// Made with the first engine and kept across restarts; it also takes the frames of a restart
+    /// that come before the new engine.
+    Guarded<std::shared_ptr<OstraKDocMonitorManager>> monitorManager_;
     std::atomic<bool> isComplete_ = false;
     /// From the user's request to quit until the next run.
     std::atomic<bool> isPause_ = false;

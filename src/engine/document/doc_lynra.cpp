@@ -13,7 +13,8 @@
 namespace kestova {
 namespace {
 
-/// A `faceThreshold` above this switches the edge scan off.
+/// A `faceThreshold` above this switches the edge scan off, and with it every capture of the simple
+/// path: no edge is found then.
 constexpr float kMaxFaceThreshold = 100;
 
 constinit PreviousMessage previousMessage;

@@ -108,9 +108,11 @@ LYDocState update_state(const CardCenter::CardScan& card, const LYDocConfig& con
 
 LYDocState update_state(const kdoc::EdgeScan& scan, const LYDocConfig& config, int rotation) {
     const std::optional<std::size_t> turns = quarterTurns(rotation);
+    // A side along which no edge shows at all is never found, whatever the threshold: else a
+    // threshold of 0, the default, would take a blank frame for a document.
     const auto isFound = [&](std::size_t side) {
         const float score = turns ? scan.edges[(*turns + side) % scan.edges.size()] : 0;
-        return score >= config.boundaryThreshold;
+        return score > 0 && score >= config.boundaryThreshold;
     };
     return {.hasDoc = true,
             .hasFace = true,

@@ -18,8 +18,9 @@ LYDocAttr attributesOf(const kdoc::EdgeScan& scan, const LYDocConfig& config);
 /// fails its test.
 LYDocState update_state(const CardCenter::CardScan& card, const LYDocConfig& config);
 
-/// The edges found. Their names shift by one side for each quarter turn of the frame, although the
-/// region has been turned already; a capture needs all four, whatever their names.
+/// The edges found: a side counts when its score is above 0 and reaches `boundaryThreshold`. Their
+/// names shift by one side for each quarter turn of the frame, although the region has been turned
+/// already; a capture needs all four, whatever their names.
 LYDocState update_state(const kdoc::EdgeScan& scan, const LYDocConfig& config, int rotation);
 
 } // namespace kestova

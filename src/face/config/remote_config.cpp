@@ -11,7 +11,8 @@ void NVXLynraRemoteConfig::loadFromJSON(const std::optional<QString>& json,
 
 std::vector<FaceActionEntry> NVXLynraRemoteConfig::livenessActions() const {
     std::vector<FaceActionEntry> actions;
-    json_mapping::load(actions, algorithm.value(u"liveness_action_combination"_s), false);
+    json_mapping::load(actions, algorithm.value(u"liveness_action_combination"_s), false,
+                       jsonTypesOf<NVXLynraRemoteConfig>());
     return actions;
 }
 

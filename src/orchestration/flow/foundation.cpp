@@ -12,6 +12,8 @@
 #include "platform/storage/strings_table.h"
 #include "platform/ui/screen/alert_queue.h"
 
+#include <atomic>
+
 namespace kestova {
 namespace {
 
@@ -50,6 +52,23 @@ QVariantMap endRecord(bool success, const KSVNextResponse& reply, Clock::TimePoi
             {u"uploadTime"_s, QString::number(Clock::since(start).count())},
             {u"currentTaskName"_s, taskName}};
 }
+
+/// Calls its callback at most once, with the first answer given.
+class AnswerOnce {
+public:
+    explicit AnswerOnce(KSVTesselFoundation::AlertCompletion callback)
+        : callback_(std::move(callback)) {}
+
+    void give(bool isPositive) {
+        if (!isGiven_.exchange(true) && callback_) {
+            callback_(isPositive);
+        }
+    }
+
+private:
+    const KSVTesselFoundation::AlertCompletion callback_;
+    std::atomic<bool> isGiven_ = false;
+};
 
 /// Main thread.
 std::shared_ptr<ViewController> controllerOrRoot(std::shared_ptr<ViewController> controller) {
@@ -155,19 +174,19 @@ void KSVTesselFoundation::askToRetry(const NextCall& call,
     if (!isRunning(call)) {
         return completionCallback(false, nullptr);
     }
-    const auto owner = controllerOrRoot(viewController.lock());
-    retryAlertOwner_ = owner && !owner->hasAlert() ? owner : nullptr;
-    AlertWithTitle(localizedStringForKey(u"network_error_title"_s),
-                   localizedStringForKey(u"network_error_message"_s),
-                   localizedStringForKey(u"network_error_retry"_s),
-                   localizedStringForKey(u"network_error_exit"_s), owner, [=, this](bool retries) {
-                       retryAlertOwner_.reset();
-                       if (retries) {
-                           promisedRPCWithRequest(call, viewController, completionCallback);
-                       } else {
-                           completionCallback(false, nullptr);
-                       }
-                   });
+    retryAlert_ =
+        AlertWithTitle(localizedStringForKey(u"network_error_title"_s),
+                       localizedStringForKey(u"network_error_message"_s),
+                       localizedStringForKey(u"network_error_retry"_s),
+                       localizedStringForKey(u"network_error_exit"_s), viewController.lock(),
+                       [=, this](bool retries) {
+                           retryAlert_.reset();
+                           if (retries) {
+                               promisedRPCWithRequest(call, viewController, completionCallback);
+                           } else {
+                               completionCallback(false, nullptr);
+                           }
+                       });
 }
 
 void KSVTesselFoundation::handleCancelWithRequestIndex(
@@ -201,30 +220,33 @@ QString KSVTesselFoundation::localizedStringForKey(const QString& key) {
     return localizedString(MainBundle::resourcePath(kStringsBundleName), stringsTable(), key);
 }
 
-void KSVTesselFoundation::AlertWithTitle(const QString& title, const QString& message,
-                                         const QString& positive, const QString& negative,
-                                         const std::shared_ptr<ViewController>& viewController,
-                                         const AlertCompletion& completcionCallback) {
-    const auto answer = [&](bool isPositive) -> Work {
-        return [completcionCallback, isPositive] {
-            if (completcionCallback) {
-                completcionCallback(isPositive);
-            }
-        };
+std::shared_ptr<PendingAlert> KSVTesselFoundation::AlertWithTitle(
+    const QString& title, const QString& message, const QString& positive, const QString& negative,
+    const std::shared_ptr<ViewController>& viewController,
+    const AlertCompletion& completcionCallback) {
+    const auto answer = std::make_shared<AnswerOnce>(completcionCallback);
+    // The alert can also go without a button, with its screen or withdrawn: that is a refusal.
+    const std::shared_ptr<void> whenGone(nullptr, [answer](void*) { answer->give(false); });
+    const auto button = [&](bool isPositive) -> Work {
+        return [answer, whenGone, isPositive] { answer->give(isPositive); };
     };
     Alert alert{title, message};
     if (!negative.isEmpty()) {
-        alert.buttons.push_back({negative, answer(false)});
+        alert.buttons.push_back({negative, button(false)});
     }
-    alert.buttons.push_back({positive, answer(true)});
-    runOnMain([&] { presentAlertInTurn(controllerOrRoot(viewController), alert, answer(false)); });
+    alert.buttons.push_back({positive, button(true)});
+    std::shared_ptr<PendingAlert> pending;
+    runOnMain([&] {
+        pending = presentAlertInTurn(controllerOrRoot(viewController), alert, button(false));
+    });
+    return pending;
 }
 
 void KSVTesselFoundation::dismissWaitingViews() {
     runOnMain([this] {
         toastWithStatus(false);
-        if (const auto owner = std::exchange(retryAlertOwner_, {}).lock()) {
-            owner->dismissAlert();
+        if (const auto alert = std::exchange(retryAlert_, {})) {
+            alert->withdraw();
         }
     });
 }

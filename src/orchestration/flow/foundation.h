@@ -12,6 +12,8 @@
 
 namespace kestova {
 
+class PendingAlert;
+
 /// A "next" request, and the run that built it. Its reply is applied to that run and no other.
 struct NextCall {
     KSVNextRequest request;
@@ -61,11 +63,12 @@ public:
     static QString localizedStringForKey(const QString& key);
 
     /// An empty `negative` leaves that button out. Without a controller the screen's root shows the
-    /// alert; one that cannot be shown at all counts as refused.
-    static void AlertWithTitle(const QString& title, const QString& message,
-                               const QString& positive, const QString& negative,
-                               const std::shared_ptr<ViewController>& viewController,
-                               const AlertCompletion& completcionCallback);
+    /// alert; one that cannot be shown at all, or that goes without a button, counts as refused.
+    /// The callback is called once.
+    static std::shared_ptr<PendingAlert> AlertWithTitle(
+        const QString& title, const QString& message, const QString& positive,
+        const QString& negative, const std::shared_ptr<ViewController>& viewController,
+        const AlertCompletion& completcionCallback);
 
     /// Takes the toast and the retry alert of a run that has ended off the screen.
     void dismissWaitingViews();
@@ -81,8 +84,8 @@ private:
     const KestovaLogMonitor logMonitor_;
     const NVXGatewayFacade gatewayFacade_{};
     Guarded<std::weak_ptr<KSVTesselContext>> context_;
-    /// Main thread.
-    std::weak_ptr<ViewController> retryAlertOwner_;
+    /// Main thread. Also while it waits behind another alert.
+    std::shared_ptr<PendingAlert> retryAlert_;
 };
 
 } // namespace kestova

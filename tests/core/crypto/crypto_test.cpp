@@ -42,11 +42,16 @@ TEST(Crypto, AesAgreesWithOpenssl) {
     }
 }
 
-TEST(Crypto, AesRefusesABrokenCiphertext) {
+TEST(Crypto, AesRefusesABrokenCiphertextAndAMissingKey) {
     const QByteArray cipher = *AESEncrypt(QByteArray(20, 'x'), kKeyText);
     EXPECT_FALSE(AESDecrypt(cipher.first(15), kKeyText));
     EXPECT_FALSE(AESDecrypt(cipher.first(16), kKeyText)) << "its padding is gone";
     EXPECT_FALSE(AESDecrypt({}, kKeyText));
+
+    for (const QString& keyText : {QString(), u""_s}) {
+        EXPECT_FALSE(AESEncrypt("secret", keyText)) << keyText.isNull();
+        EXPECT_FALSE(AESDecrypt(*AESEncrypt("secret", QString(kKeyTextLength, QChar())), keyText));
+    }
 }
 
 TEST(Crypto, TokensAreFreshHexadecimalOfTheLengthAsked) {

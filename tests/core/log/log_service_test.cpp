@@ -6,12 +6,14 @@
 #include "core/log/service/log_common_data.h"
 #include "core/log/service/logfile_manager.h"
 #include "platform/runtime/clock.h"
+#include "platform/runtime/threads/queues.h"
 #include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
 #include "support/files.h"
 #include "support/sessions/test_gateway.h"
 #include "support/wait.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -161,6 +163,33 @@ TEST_F(BehaviourLog, UploadsWhenAFileIsFullASessionEndsOrTheUserLeaves) {
     postNotification(kApplicationWillResignActive);
     settle();
     EXPECT_THAT(received(), ElementsAre("a b c d e f", "g ekycEnd", "h"));
+}
+
+TEST_F(BehaviourLog, RecordsFromManyThreadsArriveInTheOrderOfTheirNumbers) {
+    constexpr int kThreads = 4;
+    constexpr int kRecordsEach = 50;
+    settings().setLogCount(kThreads * kRecordsEach);
+    launch();
+    for (int thread = 0; thread < kThreads; ++thread) {
+        postToGlobal([] {
+            for (int count = 0; count < kRecordsEach; ++count) {
+                KestovaLogMonitor().addMonitorLoagWithActionId({}, {}, {}, u"step"_s);
+            }
+        });
+    }
+    settle();
+    upload();
+
+    const QRegularExpression number(u"\\^sequenceId=([0-9]+)"_s);
+    std::vector<int> numbers;
+    for (const gateway::LogUpload& file : server.logUploads()) {
+        for (const std::string& line : file.lines) {
+            numbers.push_back(number.match(QString::fromStdString(line)).captured(1).toInt());
+        }
+    }
+    ASSERT_EQ(numbers.size(), std::size_t{kThreads * kRecordsEach});
+    EXPECT_TRUE(std::ranges::is_sorted(numbers));
+    EXPECT_EQ(numbers.front() + kThreads * kRecordsEach - 1, numbers.back());
 }
 
 TEST_F(BehaviourLog, AFileWaitsUntilTheServerAcceptsIt) {

@@ -56,6 +56,43 @@ TEST(JsonMapping, LeavesFieldsAloneForWhatTheyCannotTake) {
     EXPECT_FALSE(NVXLoadFromJSON<Settings>(std::nullopt));
 }
 
+/// Takes only the JSON type of each field, but its `limit` converts as any other record does.
+struct Exact {
+    std::optional<QString> name;
+    int count = 3;
+    bool isOn = false;
+    Limit limit;
+
+    static constexpr JsonTypes kJsonTypes = JsonTypes::Exact;
+    static constexpr auto fields() {
+        return std::tuple{field("name", &Exact::name), field("count", &Exact::count),
+                          field("on", &Exact::isOn), field("limit", &Exact::limit)};
+    }
+};
+
+struct HoldsExact {
+    std::optional<QString> name;
+    Exact exact;
+
+    static constexpr auto fields() {
+        return std::tuple{field("name", &HoldsExact::name), field("exact", &HoldsExact::exact)};
+    }
+};
+
+TEST(JsonMapping, EachRecordKeepsItsOwnRuleForValuesOfAnotherType) {
+    const auto converted = NVXLoadFromJSON<HoldsExact>(
+        uR"({"name": 12345678901234567, "exact":
+        {"name": 12, "count": "9", "on": "yes", "limit": {"count": "9", "ratio": "0.25"}}})"_s);
+    EXPECT_EQ(classObjectToJSONWithTolerateNilChoice(*converted, true),
+              uR"({"exact":{"count":3,"limit":{"count":9,"ratio":0.25},"on":false},)"
+              R"("name":"12345678901234567"})"_s);
+
+    const auto exact =
+        NVXLoadFromJSON<Exact>(uR"({"name": "n", "count": 9.0, "on": true, "limit": {}})"_s);
+    EXPECT_EQ(classObjectToJSONWithTolerateNilChoice(*exact, true),
+              uR"({"count":9,"limit":{"count":3,"ratio":0.5},"name":"n","on":true})"_s);
+}
+
 TEST(JsonMapping, StrictOutputNamesTheFirstAbsentField) {
     EXPECT_FALSE(NVXToJSON(Settings()));
     try {

@@ -51,6 +51,19 @@ TEST_F(TimerTest, IsNotHurriedByAResumeWithoutAPause) {
     EXPECT_EQ(fired, 0);
 }
 
+TEST_F(TimerTest, KeepsItsDeadlineWhenResumedAgainWithoutAPause) {
+    timer.start(10h, count);
+    clock.skip(1h);
+    timer.pause();
+    timer.resume();
+    EXPECT_FALSE(timer.remained());
+
+    clock.skip(8h);
+    timer.resume();
+    clock.skip(1h);
+    EXPECT_EQ(fired, 1);
+}
+
 TEST_F(TimerTest, RepeatsOnTheMainThreadUntilStoppedFromAnother) {
     postToGlobal([this] { timer.startRepeating(1h, count); });
     ASSERT_TRUE(waitForGlobalQueue(test::kPatience));

@@ -2,6 +2,8 @@
 #include "platform/runtime/notification_center.h"
 #include "platform/runtime/threads/main_thread.h"
 #include "platform/ui/button.h"
+#include "platform/ui/screen/alert_queue.h"
+#include "support/fakes/skipping_clock.h"
 #include "support/screen.h"
 #include "support/wait.h"
 
@@ -173,6 +175,29 @@ TEST_F(Controllers, TakeTheirAlertAlongWhenDismissed) {
     EXPECT_THAT(logUntil(u"gone"_s), ElementsAre("gone"));
     EXPECT_FALSE(screen.alert());
     EXPECT_FALSE(modal->presentAlert(question()));
+}
+
+TEST_F(Controllers, ShowAlertsInTurnUnlessTheyAreWithdrawnFirst) {
+    test::SkippingClock clock;
+    ASSERT_TRUE(screen.host()->presentAlert({u"First"_s, {}, {{u"OK"_s}}}));
+    const auto withdrawn = presentAlertInTurn(screen.host(), {u"Withdrawn"_s});
+    const auto waiting = presentAlertInTurn(screen.host(), question());
+    withdrawn->withdraw();
+    EXPECT_EQ(screen.alert()->title, u"First"_s);
+
+    ASSERT_TRUE(screen.press(u"OK"_s));
+    clock.skip(1s);
+    EXPECT_EQ(screen.alert()->title, u"Leave verification?"_s);
+    waiting->withdraw();
+    EXPECT_FALSE(screen.alert());
+    EXPECT_THAT(log, IsEmpty());
+
+    const auto answered = presentAlertInTurn(screen.host(), question());
+    ASSERT_TRUE(screen.press(u"Stay"_s));
+    ASSERT_TRUE(screen.host()->presentAlert({u"Someone else's"_s}));
+    answered->withdraw();
+    EXPECT_EQ(screen.alert()->title, u"Someone else's"_s);
+    EXPECT_THAT(log, ElementsAre("stay"));
 }
 
 TEST_F(Controllers, HearOfEachRealChangeOfTheApplicationStateOnce) {

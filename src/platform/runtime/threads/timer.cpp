@@ -170,9 +170,10 @@ void Timer::pause() {
 }
 
 void Timer::resume() {
+    // The remainder is spent, so that a resume without a pause of its own leaves the deadline.
     schedule().visit(this, [](Entry& entry) {
-        if (entry.remained) {
-            entry.due = Clock::now() + *entry.remained;
+        if (const auto remainder = std::exchange(entry.remained, std::nullopt)) {
+            entry.due = Clock::now() + *remainder;
         }
     });
     schedule().rearmSoon();

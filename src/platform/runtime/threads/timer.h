@@ -31,8 +31,9 @@ public:
 
     /// Holds the timer and notes the time it had left. A second pause changes nothing.
     void pause();
-    /// Runs the timer for the noted time; without one it is left as it is.
+    /// Runs the timer for the noted time, which it uses up; without one it is left as it is.
     void resume();
+    /// The time that the next resume grants; absent when no pause or `setRemained` awaits one.
     std::optional<Duration> remained() const;
     void setRemained(Duration remainder);
 
