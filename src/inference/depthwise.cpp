@@ -12,31 +12,16 @@ namespace {
 constexpr std::size_t kSide = 3;
 constexpr std::size_t kTaps = kSide * kSide;
 constexpr std::size_t kLanes = 8;
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-/// The limits that the layer's activation clamps to, if it has none of its own step.
-std::optional<std::array<float, 2>> limitsOf(const Activation& activation) {
-    switch (activation.kind) {
-    case Activation::Kind::None:
-        return std::array{-kInfinity, kInfinity};
-    case Activation::Kind::ReLU:
-        return std::array{0.0F, kInfinity};
-    case Activation::Kind::Clip:
-        return std::array{activation.min, activation.max};
-    default:
-        return std::nullopt;
-    }
-}
 
 bool isOwn(const Layer& layer, const Shape& input) {
     const Window& window = layer.window;
     return layer.isConvolution() && layer.groups == layer.outputChannels &&
            static_cast<std::size_t>(layer.groups) == input.channels && !input.flat &&
            input.channels % kLanes == 0 && window.width == kSide && window.height == kSide &&
-           window.dilation == 1 && window.stride <= 2 && limitsOf(layer.activation).has_value();
+           window.dilation == 1 && window.stride <= 2 && clampOf(layer.activation).has_value();
 }
 
-/// Three input rows, each at its column 0; a row above or below the input is zeros.
+/// The input rows of one output row, from `windowRows`.
 struct Rows {
     std::array<const float*, kSide> rows;
     std::size_t width;
@@ -89,10 +74,8 @@ template <std::size_t Blocks>
         if (left >= 0 && left + static_cast<std::ptrdiff_t>(kSide) <= width) {
             convolvePixel<Blocks>(in, with, left, 0, kSide, pixel);
         } else {
-            const auto first = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, -left));
-            const auto last = static_cast<std::size_t>(
-                std::clamp<std::ptrdiff_t>(width - left, 0, static_cast<std::ptrdiff_t>(kSide)));
-            convolvePixel<0>(in, with, left, first, std::max(first, last), pixel);
+            const Taps taps = tapsInside(left, in.width);
+            convolvePixel<0>(in, with, left, taps.first, taps.last, pixel);
         }
     }
 }
@@ -122,12 +105,12 @@ RowKernel kernelFor(std::size_t channels) {
 
 } // namespace
 
-std::optional<Depthwise> Depthwise::of(const Layer& layer, const Shape& input,
-                                       const Shape& output) {
+std::unique_ptr<Depthwise> Depthwise::of(const Layer& layer, const Shape& input,
+                                         const Shape& output) {
     if (!__builtin_cpu_supports("avx2") || !isOwn(layer, input)) {
-        return std::nullopt;
+        return nullptr;
     }
-    return Depthwise(layer, input, output);
+    return std::make_unique<Depthwise>(layer, input, output);
 }
 
 Depthwise::Depthwise(const Layer& layer, const Shape& input, const Shape& output)
@@ -137,7 +120,7 @@ Depthwise::Depthwise(const Layer& layer, const Shape& input, const Shape& output
       padding_(static_cast<std::size_t>(layer.window.padding)),
       bias_(layer.bias),
       zeros_(input.width * input.channels) {
-    const auto limits = *limitsOf(layer.activation);
+    const auto limits = *clampOf(layer.activation);
     min_ = limits[0];
     max_ = limits[1];
     // The layer holds [channel][tap].
@@ -152,27 +135,20 @@ Depthwise::Depthwise(const Layer& layer, const Shape& input, const Shape& output
 
 void Depthwise::run(const float* input, float* output) {
     const std::size_t channels = input_.channels;
-    const std::size_t rowValues = input_.width * channels;
     const Parameters with = parametersOf(weights_, bias_, min_, max_);
     const RowKernel kernel = kernelFor(channels);
     for (std::size_t y = 0; y < output_.height; ++y) {
-        Rows rows{{},
-                  input_.width,
-                  channels,
-                  static_cast<std::ptrdiff_t>(stride_),
-                  static_cast<std::ptrdiff_t>(padding_)};
-        for (std::size_t ky = 0; ky < kSide; ++ky) {
-            const std::size_t row = y * stride_ + ky;
-            const bool inside = row >= padding_ && row - padding_ < input_.height;
-            rows.rows[ky] = inside ? input + (row - padding_) * rowValues : zeros_.data();
-        }
+        const Rows rows{windowRows(input, input_, y, stride_, padding_, zeros_), input_.width,
+                        channels, static_cast<std::ptrdiff_t>(stride_),
+                        static_cast<std::ptrdiff_t>(padding_)};
         kernel(rows, with, output_.width, output + y * output_.width * channels);
     }
 }
 
 std::vector<float> plainDepthwise(const Layer& layer, const Shape& input, const Shape& output,
                                   const std::vector<float>& values) {
-    const auto limits = limitsOf(layer.activation).value_or(std::array{-kInfinity, kInfinity});
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const auto limits = clampOf(layer.activation).value_or(std::array{-kInfinity, kInfinity});
     const auto stride = static_cast<std::ptrdiff_t>(layer.window.stride);
     const auto padding = static_cast<std::ptrdiff_t>(layer.window.padding);
     const auto height = static_cast<std::ptrdiff_t>(input.height);

@@ -1,28 +1,27 @@
 #pragma once
 
-#include "inference/graph.h"
-#include "inference/layout.h"
+#include "inference/own_layer.h"
 
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace kestova::inference {
 
-/// A 3 x 3 depthwise convolution over channel-last values, for a multiple of 8 channels. Debian's
-/// XNNPACK takes several times as long for it on these channel counts, in which the engine's nets
-/// spend much of their time.
-class Depthwise {
+/// A 3 x 3 depthwise convolution, for a multiple of 8 channels. Debian's XNNPACK takes several
+/// times as long for it on these channel counts, in which the engine's nets spend much of their
+/// time.
+class Depthwise final : public OwnLayer {
 public:
     /// Nothing when the layer is no such convolution, or when this processor lacks AVX2.
-    static std::optional<Depthwise> of(const Layer& layer, const Shape& input, const Shape& output);
+    static std::unique_ptr<Depthwise> of(const Layer& layer, const Shape& input,
+                                         const Shape& output);
 
-    /// Reads `input` of the input shape, writes `output` of the output shape.
-    void run(const float* input, float* output);
-
-private:
     Depthwise(const Layer& layer, const Shape& input, const Shape& output);
 
+    void run(const float* input, float* output) override;
+
+private:
     Shape input_;
     Shape output_;
     std::size_t stride_;

@@ -155,13 +155,13 @@ std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std
             layout.stepOf[i] = kNoStep;
             continue;
         }
-        std::optional<Depthwise> own = Depthwise::of(layer, layout.shapeOf(layer.inputs.front()),
-                                                     layout.shapeOf(layer.outputs.front()));
+        std::unique_ptr<OwnLayer> own = ownLayerFor(layer, layout.shapeOf(layer.inputs.front()),
+                                                    layout.shapeOf(layer.outputs.front()));
         if (own || afterOwn) {
             plan.steps_.emplace_back();
         }
-        afterOwn = own.has_value();
-        plan.steps_.back().depthwise = std::move(own);
+        afterOwn = own != nullptr;
+        plan.steps_.back().own = std::move(own);
         layout.stepOf[i] = static_cast<int>(plan.steps_.size()) - 1;
     }
 
@@ -183,7 +183,7 @@ std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std
         const Layer& layer = graph.layers[i];
         if (layout.stepOf[i] != kNoStep) {
             Step& step = plan.steps_[static_cast<std::size_t>(layout.stepOf[i])];
-            if (step.depthwise) {
+            if (step.own) {
                 step.from = buffer(layout.originOf(layer.inputs.front()));
                 step.to = buffer(layer.outputs.front());
             }
@@ -196,7 +196,7 @@ std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std
     for (std::size_t index = 0; index < plan.steps_.size(); ++index) {
         Step& step = plan.steps_[index];
         bool failed = false;
-        if (!step.depthwise) {
+        if (!step.own) {
             step.runtime = buildStretch(layout, static_cast<int>(index), step.buffers,
                                         plan.threads_.get(), failed);
         }
@@ -213,8 +213,8 @@ std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std
 std::map<int, ncnn::Mat> Plan::run(const ncnn::Mat& input) {
     toChannelLast(input, buffers_.front().data());
     for (Step& step : steps_) {
-        if (step.depthwise) {
-            step.depthwise->run(buffers_[step.from].data(), buffers_[step.to].data());
+        if (step.own) {
+            step.own->run(buffers_[step.from].data(), buffers_[step.to].data());
         } else if (step.runtime && xnn_invoke_runtime(step.runtime.get()) != xnn_status_success) {
             return {};
         }

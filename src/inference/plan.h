@@ -1,8 +1,8 @@
 #pragma once
 
-#include "inference/depthwise.h"
 #include "inference/graph.h"
 #include "inference/layout.h"
+#include "inference/own_layer.h"
 #include "inference/subgraph_builder.h"
 
 #include <mat.h>
@@ -39,7 +39,7 @@ private:
     /// A stretch of layers that XNNPACK runs, or one layer that runs on a kernel of our own.
     struct Step {
         Runtime runtime;
-        std::optional<Depthwise> depthwise;
+        std::unique_ptr<OwnLayer> own;
         std::size_t from = 0;
         std::size_t to = 0;
         /// The runtime's external values, by its own ids: the buffers that they live in.

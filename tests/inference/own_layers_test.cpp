@@ -1,7 +1,6 @@
-// Our depthwise kernel against the same arithmetic in plain loops.
+// Our kernels against the same arithmetic in plain loops, and inside nets against XNNPACK.
 
 #include "inference/depthwise.h"
-
 #include "support/engine/mats.h"
 #include "support/engine/net_builder.h"
 
@@ -75,8 +74,8 @@ TEST(Depthwise, GivesWhatPlainLoopsGive) {
             value = values(random);
         }
 
-        std::optional<Depthwise> fast = Depthwise::of(layer, input, output);
-        ASSERT_TRUE(fast.has_value());
+        const std::unique_ptr<Depthwise> fast = Depthwise::of(layer, input, output);
+        ASSERT_NE(fast, nullptr);
         std::vector<float> out(output.size());
         fast->run(in.data(), out.data());
         const std::vector<float> plain = plainDepthwise(layer, input, output, in);
@@ -106,10 +105,9 @@ TEST(Depthwise, LeavesOtherLayersToXnnpack) {
         changed([](Layer& layer) { layer.type = LayerType::Pooling; }),
     };
     for (const Layer& layer : others) {
-        EXPECT_FALSE(Depthwise::of(layer, input, output).has_value()) << &layer - others;
+        EXPECT_EQ(Depthwise::of(layer, input, output), nullptr) << &layer - others;
     }
-    EXPECT_FALSE(Depthwise::of(changed([](Layer&) {}), {8, 8, 12}, output).has_value())
-        << "12 channels";
+    EXPECT_EQ(Depthwise::of(changed([](Layer&) {}), {8, 8, 12}, output), nullptr) << "12 channels";
 }
 
 } // namespace
@@ -118,8 +116,8 @@ TEST(Depthwise, LeavesOtherLayersToXnnpack) {
 namespace kestova::test {
 namespace {
 
-/// Depthwise layers between splits, a sum, a flattening and a dense layer. With `activation` 2 and
-/// a slope of 1, every depthwise layer is left to XNNPACK and computes the same.
+/// Our layers after a convolution and between splits, a sum, a flattening and a dense layer. With
+/// `activation` 2 and a slope of 1, each of them is left to XNNPACK and computes the same.
 NetFiles mixedNet(int activation) {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> values(-1, 1);
@@ -130,31 +128,35 @@ NetFiles mixedNet(int activation) {
         }
         return result;
     };
-    const auto depthwise = [&](int stride) {
-        LayerParameters parameters{{3, stride}, {4, 1}, {7, 8}};
+    const auto window = [&](int stride, int groups) {
+        LayerParameters parameters{{3, stride}, {4, 1}};
+        if (groups > 1) {
+            parameters.insert({7, groups});
+        }
         if (activation != 0) {
             parameters.insert({{9, activation}, {10, Floats{1}}});
         }
         return parameters;
     };
     return NetBuilder()
-        .convolution(0, 1, 3, some(72), some(8), depthwise(1), LayerKind::DepthWise)
-        .split(1, {2, 3})
-        .convolution(2, 4, 3, some(72), some(8), depthwise(1), LayerKind::DepthWise)
-        .layer(LayerKind::BinaryOp, {3, 4}, {5})
-        .convolution(5, 6, 3, some(72), some(8), depthwise(2), LayerKind::DepthWise)
-        .layer(LayerKind::Flatten, {6}, {7})
-        .dense(7, 8, some(3 * 160), some(3))
+        .convolution(0, 1, 3, some(8 * 3 * 9), some(8), window(1, 1))
+        .convolution(1, 2, 3, some(72), some(8), window(1, 8), LayerKind::DepthWise)
+        .split(2, {3, 4})
+        .convolution(3, 5, 3, some(72), some(8), window(1, 8), LayerKind::DepthWise)
+        .layer(LayerKind::BinaryOp, {4, 5}, {6})
+        .convolution(6, 7, 3, some(72), some(8), window(2, 8), LayerKind::DepthWise)
+        .layer(LayerKind::Flatten, {7}, {8})
+        .dense(8, 9, some(3 * 160), some(3))
         .build();
 }
 
-TEST(Depthwise, RunsBetweenXnnpacksStepsAsXnnpackWould) {
-    const ncnn::Mat input = matOf(9, 7, Floats(8 * 63, 0.5F));
+TEST(OwnLayers, RunBetweenXnnpacksStepsAsXnnpackWould) {
+    const ncnn::Mat input = matOf(9, 7, Floats(3 * 63, 0.5F));
     ncnn::Net ours;
     ncnn::Net xnnpack;
     ASSERT_TRUE(load(ours, mixedNet(0)));
     ASSERT_TRUE(load(xnnpack, mixedNet(2)));
-    for (const int blob : {1, 8}) {
+    for (const int blob : {2, 9}) {
         const Floats expected = valuesOf(run(xnnpack, input, blob));
         ASSERT_FALSE(expected.empty());
         EXPECT_THAT(valuesOf(run(ours, input, blob)),
