@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t kSide = 3;
 constexpr std::size_t kTaps = kSide * kSide;
 constexpr std::size_t kLanes = 8;
+/// Output pixels that one pass over their windows computes together.
+constexpr std::size_t kRun = 4;
 
 bool isOwn(const Layer& layer, const Shape& input) {
     const Window& window = layer.window;
@@ -63,15 +65,58 @@ template <std::size_t Blocks>
     }
 }
 
-/// One row of outputs: the pixels whose window lies inside the input take all three taps of a row.
+/// `kRun` neighbouring output pixels whose windows lie inside the input, from column `left` on.
+/// Each weight is loaded once for all of them, and a value that two windows share once for both.
+template <std::size_t Blocks>
+[[gnu::target("avx2"), gnu::always_inline]] inline void convolveRun(const Rows& in,
+                                                                    const Parameters& with,
+                                                                    std::ptrdiff_t left,
+                                                                    float* out) {
+    const std::size_t channels = in.channels;
+    const auto step = in.stride * static_cast<std::ptrdiff_t>(channels);
+    for (std::size_t block = 0; block < Blocks; ++block) {
+        const std::size_t lane = block * kLanes;
+        const __m256 bias = _mm256_loadu_ps(with.bias + lane);
+        __m256 sums[kRun] = {bias, bias, bias, bias};
+        for (std::size_t ky = 0; ky < kSide; ++ky) {
+            const float* row = in.rows[ky] + left * static_cast<std::ptrdiff_t>(channels) +
+                               static_cast<std::ptrdiff_t>(lane);
+            for (std::size_t kx = 0; kx < kSide; ++kx) {
+                const __m256 weight =
+                    _mm256_loadu_ps(with.weights + (ky * kSide + kx) * channels + lane);
+                const float* tap = row + kx * channels;
+                for (std::size_t i = 0; i < kRun; ++i) {
+                    const __m256 value =
+                        _mm256_loadu_ps(tap + static_cast<std::ptrdiff_t>(i) * step);
+                    sums[i] = _mm256_add_ps(sums[i], _mm256_mul_ps(value, weight));
+                }
+            }
+        }
+        for (std::size_t i = 0; i < kRun; ++i) {
+            _mm256_storeu_ps(out + i * channels + lane,
+                             _mm256_min_ps(_mm256_max_ps(sums[i], with.min), with.max));
+        }
+    }
+}
+
+/// One row of outputs: the pixels whose window lies inside the input take all three taps of a row,
+/// several at a time where the channels are few.
 template <std::size_t Blocks>
 [[gnu::target("avx2")]] void convolveRow(const Rows& in, const Parameters& with,
                                          std::size_t outputWidth, float* out) {
     const auto width = static_cast<std::ptrdiff_t>(in.width);
+    const auto reach = [&](std::size_t x) {
+        return static_cast<std::ptrdiff_t>(x) * in.stride - in.padding;
+    };
     for (std::size_t x = 0; x < outputWidth; ++x) {
-        const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(x) * in.stride - in.padding;
+        const std::ptrdiff_t left = reach(x);
         float* pixel = out + x * in.channels;
-        if (left >= 0 && left + static_cast<std::ptrdiff_t>(kSide) <= width) {
+        const bool runFits = x + kRun <= outputWidth && left >= 0 &&
+                             reach(x + kRun - 1) + static_cast<std::ptrdiff_t>(kSide) <= width;
+        if (Blocks != 0 && runFits) {
+            convolveRun<Blocks>(in, with, left, pixel);
+            x += kRun - 1;
+        } else if (left >= 0 && left + static_cast<std::ptrdiff_t>(kSide) <= width) {
             convolvePixel<Blocks>(in, with, left, 0, kSide, pixel);
         } else {
             const Taps taps = tapsInside(left, in.width);

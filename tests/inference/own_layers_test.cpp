@@ -56,9 +56,19 @@ TEST(Depthwise, GivesWhatPlainLoopsGive) {
     const Activation relu{.kind = Activation::Kind::ReLU};
     const Activation clip{.kind = Activation::Kind::Clip, .min = -0.5F, .max = 0.25F};
     const Case cases[] = {
-        {8, 7, 9, 1, 1, relu},  {16, 8, 8, 2, 1, none}, {24, 5, 3, 1, 1, clip},
-        {32, 6, 7, 2, 1, relu}, {40, 4, 4, 1, 0, relu}, {96, 3, 5, 2, 1, none},
-        {8, 1, 1, 1, 1, relu},  {16, 9, 2, 2, 2, clip}, {8, 3, 3, 1, 0, none},
+        {8, 7, 9, 1, 1, relu},
+        {16, 8, 8, 2, 1, none},
+        {24, 5, 3, 1, 1, clip},
+        {32, 6, 7, 2, 1, relu},
+        {40, 4, 4, 1, 0, relu},
+        {96, 3, 5, 2, 1, none},
+        {8, 1, 1, 1, 1, relu},
+        {16, 9, 2, 2, 2, clip},
+        {8, 3, 3, 1, 0, none},
+        // Wide enough for several outputs to share one pass over their windows.
+        {24, 5, 20, 2, 1, relu},
+        {32, 4, 12, 1, 1, none},
+        {8, 3, 17, 2, 0, clip},
     };
     std::mt19937 random(7);
     std::uniform_real_distribution<float> values(-2, 2);
