@@ -22,6 +22,12 @@ set_target_properties(kestova PROPERTIES
 # As the installed package has it.
 set(Kestova_RESOURCE_DIR "${PROJECT_SOURCE_DIR}/resources")
 
+if(TARGET ncnn)
+    set(KESTOVA_ON_NCNN TRUE)
+else()
+    set(KESTOVA_ON_NCNN FALSE)
+endif()
+
 set(package_dir "${CMAKE_INSTALL_LIBDIR}/cmake/Kestova")
 set(resource_dir "${CMAKE_INSTALL_DATADIR}/kestova")
 configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/KestovaConfig.cmake.in" KestovaConfig.cmake

@@ -18,14 +18,6 @@ void interleave(const float* planes, std::size_t planeStep, std::size_t channels
 
 } // namespace
 
-Shape Shape::of(const ncnn::Mat& mat) {
-    const auto width = static_cast<std::size_t>(mat.w);
-    if (mat.dims == 1) {
-        return vector(width);
-    }
-    return {static_cast<std::size_t>(mat.h), width, static_cast<std::size_t>(mat.c), false};
-}
-
 std::vector<float> toChannelLast(std::span<const float> blocks, std::size_t channels,
                                  std::size_t area) {
     std::vector<float> result(blocks.size());

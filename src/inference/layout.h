@@ -16,7 +16,12 @@ struct Shape {
     /// Callers see one dimension, in plane order. Flattening moves no values.
     bool flat = false;
 
-    static Shape of(const ncnn::Mat& mat);
+    static Shape of(const ncnn::Mat& mat) {
+        const auto width = static_cast<std::size_t>(mat.w);
+        return mat.dims == 1 ? vector(width)
+                             : Shape{static_cast<std::size_t>(mat.h), width,
+                                     static_cast<std::size_t>(mat.c), false};
+    }
     static Shape vector(std::size_t size) { return {1, 1, size, true}; }
 
     std::size_t area() const { return height * width; }

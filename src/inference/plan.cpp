@@ -2,6 +2,8 @@
 
 #include "inference/shape_inference.h"
 
+#include <algorithm>
+
 namespace kestova::inference {
 namespace {
 
@@ -11,6 +13,9 @@ constexpr std::size_t kSpareValues = XNN_EXTRA_BYTES / sizeof(float);
 /// A few milliseconds of multiplications. The pool's threads wait for each other after every layer,
 /// spinning: a smaller net gains nothing from them, and stalls when the machine is busy.
 constexpr std::size_t kWorkWorthSharing = 1 << 27;
+
+/// The step of the Input layer, which nothing runs.
+constexpr int kNoStep = -1;
 
 std::size_t countMultiplications(const Graph& graph, const std::vector<Shape>& shapes) {
     std::size_t count = 0;
@@ -32,34 +37,102 @@ std::map<int, int> findOrigins(const Graph& graph) {
     return origins;
 }
 
-/// `externalIds` holds the blobs that live in the plan's own buffers.
-Runtime buildRuntime(const Graph& graph, const std::vector<Shape>& shapes,
-                     const std::map<int, std::uint32_t>& externalIds, pthreadpool_t threads) {
-    SubgraphBuilder builder(static_cast<std::uint32_t>(externalIds.size()));
-    std::map<int, Tensor> tensors;
-    const auto define = [&](const Layer& layer, int blob) {
-        const Shape& shape = shapes[static_cast<std::size_t>(blob)];
-        if (layer.isAlias()) {
-            return Tensor{tensors.at(layer.inputs.front()).id, shape};
+bool runsNode(const Layer& layer) {
+    return !layer.inputs.empty() && !layer.isAlias();
+}
+
+/// How a plan's layers fall into steps, and which values live in the plan's own buffers.
+struct Layout {
+    const Graph& graph;
+    const std::vector<Shape>& shapes;
+    std::map<int, int> origins;
+    /// By layer.
+    std::vector<int> stepOf;
+    /// By origin.
+    std::map<int, std::size_t> bufferOf;
+
+    const Shape& shapeOf(int blob) const { return shapes[static_cast<std::size_t>(blob)]; }
+    int originOf(int blob) const { return origins.at(blob); }
+
+    /// The values that a step reads from another, or from the input.
+    std::set<int> crossingValues() const {
+        std::map<int, int> producers;
+        std::set<int> crossing;
+        for (std::size_t i = 0; i < graph.layers.size(); ++i) {
+            const Layer& layer = graph.layers[i];
+            if (!runsNode(layer)) {
+                continue;
+            }
+            for (const int blob : layer.inputs) {
+                const auto producer = producers.find(originOf(blob));
+                if (producer == producers.end() || producer->second != stepOf[i]) {
+                    crossing.insert(originOf(blob));
+                }
+            }
+            for (const int blob : layer.outputs) {
+                producers[blob] = stepOf[i];
+            }
         }
-        const auto external = externalIds.find(blob);
-        if (external == externalIds.end()) {
-            return builder.internal(shape);
+        return crossing;
+    }
+};
+
+/// Builds the runtime of one stretch of layers; `externals` receives, by the runtime's ids, the
+/// buffers of its external values. Null, with `failed`, when XNNPACK refuses a step.
+Runtime buildStretch(const Layout& layout, int step, std::vector<std::size_t>& externals,
+                     pthreadpool_t threads, bool& failed) {
+    std::map<int, std::uint32_t> localIds;
+    std::set<int> written;
+    std::size_t nodes = 0;
+    for (std::size_t i = 0; i < layout.graph.layers.size(); ++i) {
+        const Layer& layer = layout.graph.layers[i];
+        if (layout.stepOf[i] != step || !runsNode(layer)) {
+            continue;
         }
-        return builder.external(
-            shape, external->second,
-            layer.inputs.empty() ? XNN_VALUE_FLAG_EXTERNAL_INPUT : XNN_VALUE_FLAG_EXTERNAL_OUTPUT);
-    };
-    for (const Layer& layer : graph.layers) {
-        for (const int blob : layer.outputs) {
-            tensors[blob] = define(layer, blob);
-        }
-        if (!layer.inputs.empty()) {
-            builder.add(layer, tensors.at(layer.inputs.front()), tensors.at(layer.inputs.back()),
-                        tensors.at(layer.outputs.front()));
+        ++nodes;
+        written.insert(layer.outputs.begin(), layer.outputs.end());
+        for (const auto* blobs : {&layer.inputs, &layer.outputs}) {
+            for (const int blob : *blobs) {
+                const int origin = layout.originOf(blob);
+                const auto buffer = layout.bufferOf.find(origin);
+                if (buffer != layout.bufferOf.end() && !localIds.contains(origin)) {
+                    localIds[origin] = static_cast<std::uint32_t>(externals.size());
+                    externals.push_back(buffer->second);
+                }
+            }
         }
     }
-    return builder.build(threads);
+    if (nodes == 0) {
+        return nullptr;
+    }
+
+    SubgraphBuilder builder(static_cast<std::uint32_t>(localIds.size()));
+    std::map<int, std::uint32_t> ids;
+    for (const auto& [origin, localId] : localIds) {
+        ids[origin] = builder
+                          .external(layout.shapeOf(origin), localId,
+                                    written.contains(origin) ? XNN_VALUE_FLAG_EXTERNAL_OUTPUT
+                                                             : XNN_VALUE_FLAG_EXTERNAL_INPUT)
+                          .id;
+    }
+    const auto tensorOf = [&](int blob) {
+        const int origin = layout.originOf(blob);
+        if (!ids.contains(origin)) {
+            ids[origin] = builder.internal(layout.shapeOf(origin)).id;
+        }
+        return Tensor{ids.at(origin), layout.shapeOf(blob)};
+    };
+    for (std::size_t i = 0; i < layout.graph.layers.size(); ++i) {
+        const Layer& layer = layout.graph.layers[i];
+        if (layout.stepOf[i] == step && runsNode(layer)) {
+            const Tensor input = tensorOf(layer.inputs.front());
+            const Tensor lastInput = tensorOf(layer.inputs.back());
+            builder.add(layer, input, lastInput, tensorOf(layer.outputs.front()));
+        }
+    }
+    Runtime runtime = builder.build(threads);
+    failed = !runtime;
+    return runtime;
 }
 
 } // namespace
@@ -73,27 +146,65 @@ std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std
 
     Plan plan;
     plan.inputShape_ = input;
-    plan.buffers_.emplace_back(input.size() + kSpareValues);
-    std::map<int, std::uint32_t> externalIds{{graph.inputBlob(), 0}};
-    const std::map<int, int> origins = findOrigins(graph);
-    for (const int blob : outputs) {
-        const Shape& shape = (*shapes)[static_cast<std::size_t>(blob)];
-        const auto [external, isNew] = externalIds.emplace(origins.at(blob), externalIds.size());
-        if (isNew) {
-            plan.buffers_.emplace_back(shape.size() + kSpareValues);
+    Layout layout{graph, *shapes, findOrigins(graph), std::vector<int>(graph.layers.size()), {}};
+    // A layer of our own is a step by itself; the layers between such layers make one step each.
+    bool afterOwn = true;
+    for (std::size_t i = 0; i < graph.layers.size(); ++i) {
+        const Layer& layer = graph.layers[i];
+        if (layer.inputs.empty()) {
+            layout.stepOf[i] = kNoStep;
+            continue;
         }
-        plan.outputs_.push_back({blob, shape, external->second});
+        std::unique_ptr<OwnLayer> own = ownLayerFor(layer, layout.shapeOf(layer.inputs.front()),
+                                                    layout.shapeOf(layer.outputs.front()));
+        if (own || afterOwn) {
+            plan.steps_.emplace_back();
+        }
+        afterOwn = own != nullptr;
+        plan.steps_.back().own = std::move(own);
+        layout.stepOf[i] = static_cast<int>(plan.steps_.size()) - 1;
     }
 
-    // A net that only renames its input has nothing to run.
-    if (externalIds.size() == 1) {
-        return plan;
+    const auto buffer = [&](int origin) {
+        const auto [entry, isNew] = layout.bufferOf.emplace(origin, plan.buffers_.size());
+        if (isNew) {
+            plan.buffers_.emplace_back(layout.shapeOf(origin).size() + kSpareValues);
+        }
+        return entry->second;
+    };
+    buffer(graph.inputBlob());
+    for (const int blob : outputs) {
+        plan.outputs_.push_back({blob, layout.shapeOf(blob), buffer(layout.originOf(blob))});
     }
+    for (const int origin : layout.crossingValues()) {
+        buffer(origin);
+    }
+    for (std::size_t i = 0; i < graph.layers.size(); ++i) {
+        const Layer& layer = graph.layers[i];
+        if (layout.stepOf[i] != kNoStep) {
+            Step& step = plan.steps_[static_cast<std::size_t>(layout.stepOf[i])];
+            if (step.own) {
+                step.from = buffer(layout.originOf(layer.inputs.front()));
+                step.to = buffer(layer.outputs.front());
+            }
+        }
+    }
+
     if (maxThreads > 1 && countMultiplications(graph, *shapes) >= kWorkWorthSharing) {
         plan.threads_.reset(pthreadpool_create(static_cast<std::size_t>(maxThreads)));
     }
-    plan.runtime_ = buildRuntime(graph, *shapes, externalIds, plan.threads_.get());
-    if (!plan.runtime_ || !plan.bindBuffers()) {
+    for (std::size_t index = 0; index < plan.steps_.size(); ++index) {
+        Step& step = plan.steps_[index];
+        bool failed = false;
+        if (!step.own) {
+            step.runtime = buildStretch(layout, static_cast<int>(index), step.buffers,
+                                        plan.threads_.get(), failed);
+        }
+        if (failed) {
+            return std::nullopt;
+        }
+    }
+    if (!plan.bindBuffers()) {
         return std::nullopt;
     }
     return plan;
@@ -101,8 +212,12 @@ std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std
 
 std::map<int, ncnn::Mat> Plan::run(const ncnn::Mat& input) {
     toChannelLast(input, buffers_.front().data());
-    if (runtime_ && xnn_invoke_runtime(runtime_.get()) != xnn_status_success) {
-        return {};
+    for (Step& step : steps_) {
+        if (step.own) {
+            step.own->run(buffers_[step.from].data(), buffers_[step.to].data());
+        } else if (step.runtime && xnn_invoke_runtime(step.runtime.get()) != xnn_status_success) {
+            return {};
+        }
     }
     std::map<int, ncnn::Mat> results;
     for (const Output& output : outputs_) {
@@ -112,11 +227,17 @@ std::map<int, ncnn::Mat> Plan::run(const ncnn::Mat& input) {
 }
 
 bool Plan::bindBuffers() {
-    std::vector<xnn_external_value> values;
-    for (std::vector<float>& buffer : buffers_) {
-        values.push_back({static_cast<std::uint32_t>(values.size()), buffer.data()});
-    }
-    return xnn_setup_runtime(runtime_.get(), values.size(), values.data()) == xnn_status_success;
+    return std::ranges::all_of(steps_, [this](Step& step) {
+        if (!step.runtime) {
+            return true;
+        }
+        std::vector<xnn_external_value> values;
+        for (const std::size_t buffer : step.buffers) {
+            values.push_back({static_cast<std::uint32_t>(values.size()), buffers_[buffer].data()});
+        }
+        return xnn_setup_runtime(step.runtime.get(), values.size(), values.data()) ==
+               xnn_status_success;
+    });
 }
 
 } // namespace kestova::inference

@@ -2,6 +2,7 @@
 
 #include "inference/graph.h"
 #include "inference/layout.h"
+#include "inference/own_layer.h"
 #include "inference/subgraph_builder.h"
 
 #include <mat.h>
@@ -15,7 +16,8 @@
 
 namespace kestova::inference {
 
-/// A net made ready for one shape of input: XNNPACK's runtime and the buffers at its edges.
+/// A net made ready for one shape of input: the steps of a run, and the buffers between them and at
+/// its edges.
 class Plan {
 public:
     /// `outputs` are blobs that the graph writes. Nothing when the input does not suit the layers.
@@ -34,6 +36,16 @@ private:
         std::size_t buffer = 0;
     };
 
+    /// A stretch of layers that XNNPACK runs, or one layer that runs on a kernel of our own.
+    struct Step {
+        Runtime runtime;
+        std::unique_ptr<OwnLayer> own;
+        std::size_t from = 0;
+        std::size_t to = 0;
+        /// The runtime's external values, by its own ids: the buffers that they live in.
+        std::vector<std::size_t> buffers;
+    };
+
     struct ThreadPoolDeleter {
         void operator()(pthreadpool_t pool) const { pthreadpool_destroy(pool); }
     };
@@ -42,11 +54,11 @@ private:
     bool bindBuffers();
 
     Shape inputShape_;
-    /// By external id. The first is the input.
+    /// The first is the input.
     std::vector<std::vector<float>> buffers_;
     std::vector<Output> outputs_;
+    std::vector<Step> steps_;
     std::unique_ptr<pthreadpool, ThreadPoolDeleter> threads_;
-    Runtime runtime_;
 };
 
 } // namespace kestova::inference

@@ -29,27 +29,13 @@ bool readValues(const ncnn::DataReader& reader, std::size_t count, std::vector<T
     return true;
 }
 
-float fromHalf(std::uint16_t half) {
-    constexpr std::uint32_t kSign = 0x8000;
-    constexpr std::uint32_t kExponent = 0x7C00;
-    constexpr int kExtraMantissaBits = 13;
-    // The two formats' exponent biases differ by 112; the product also normalises subnormals.
-    constexpr float kRebias = 0x1p112F;
-    if ((half & kExponent) == kExponent) {
-        return std::numeric_limits<float>::quiet_NaN();
-    }
-    const float magnitude = std::bit_cast<float>((half & ~kSign) << kExtraMantissaBits) * kRebias;
-    return (half & kSign) != 0 ? -magnitude : magnitude;
-}
-
 bool readHalves(const ncnn::DataReader& reader, std::size_t count, std::vector<float>& values) {
     std::vector<std::uint16_t> halves;
     if (!readValues(reader, count + count % 2, halves)) {
         return false;
     }
-    halves.resize(count);
     values.resize(count);
-    std::ranges::transform(halves, values.begin(), fromHalf);
+    fromHalves(std::span(halves).first(count), values);
     return true;
 }
 
@@ -85,11 +71,36 @@ bool readLayerWeights(const ncnn::DataReader& reader, Layer& layer) {
     return !layer.hasBias || readValues(reader, outputs, layer.bias);
 }
 
+/// Looks at every value rather than stopping at the first bad one, so that the loop vectorises.
 bool allFinite(const std::vector<float>& values) {
-    return std::ranges::all_of(values, [](float value) { return std::isfinite(value); });
+    constexpr std::uint32_t kExponent = 0x7F800000;
+    std::uint32_t nonFinite = 0;
+    for (const float value : values) {
+        nonFinite |= (std::bit_cast<std::uint32_t>(value) & kExponent) == kExponent ? 1 : 0;
+    }
+    return nonFinite == 0;
 }
 
 } // namespace
+
+// Branch-free, so that converting a layer's weights vectorises.
+void fromHalves(std::span<const std::uint16_t> halves, std::span<float> values) {
+    constexpr std::uint32_t kSign = 0x8000;
+    constexpr std::uint32_t kExponent = 0x7C00;
+    constexpr int kExtraMantissaBits = 13;
+    constexpr int kSignShift = 16;
+    constexpr std::uint32_t kNaN = 0x7FC00000;
+    // The two formats' exponent biases differ by 112; the product also normalises subnormals.
+    constexpr float kRebias = 0x1p112F;
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+        const std::uint32_t bits = halves[i];
+        const float magnitude =
+            std::bit_cast<float>((bits & ~kSign) << kExtraMantissaBits) * kRebias;
+        const std::uint32_t special = (bits & kExponent) == kExponent ? kNaN : 0;
+        values[i] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
+                                         (bits & kSign) << kSignShift | special);
+    }
+}
 
 bool readWeights(const ncnn::DataReader& reader, Graph& graph) {
     return std::ranges::all_of(graph.layers, [&reader](Layer& layer) {

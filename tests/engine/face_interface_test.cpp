@@ -193,10 +193,15 @@ TEST_F(FaceInterface, AnAttackOrAnAntiSpoofNetThatFailsFailsTheCapture) {
     const std::pair<NetFiles, const char*> cases[] = {
         {attackNet(0.75F), "0.75"},
         {attackNet(-kInfinity), "1"},
+        {attackNet(-0.25F), "1"},
         {constantNet(3, {{20, {0}}}), "1"},
+        {constantNet(3, {{20, {0, 0.25F, 0.75F}}}), "1"},
+        // Its weights cover one plane of the three it is fed.
         {constantNet(1, {{20, {0, 0}}}), "1"},
     };
-    for (const auto& [net, score] : cases) {
+    for (const auto& example : cases) {
+        const auto& [net, score] = example;
+        SCOPED_TRACE(&example - cases);
         ModelNets nets = tinyNets();
         nets.antiSpoof = net;
         ASSERT_TRUE(start(nets));

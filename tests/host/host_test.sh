@@ -65,7 +65,7 @@ expect_only_public_symbols() {
 }
 
 BuildsAndRunsAgainstAnInstallation() {
-    local library
+    local library allowed
     cmake --install "$KESTOVA_BUILD" --prefix "$scratch/staged" >/dev/null 2>warnings
     ((!KESTOVA_DEVELOPMENT_KEYS)) || grep -q 'DEVELOPMENT KEYS' warnings || fail "no warning of the keys"
     ! grep -rl 'PRIVATE KEY' staged || fail "a private key was installed"
@@ -73,8 +73,10 @@ BuildsAndRunsAgainstAnInstallation() {
 
     library=$(find prefix -name libkestova.so)
     expect_only_public_symbols "$library" prefix/include
-    # The sanitizers add initialisers of their own.
-    [[ -n $KESTOVA_SANITIZERS ]] || ! nm "$library" | grep _GLOBAL__sub_I_ ||
+    # The sanitizers add initialisers of their own; ncnn probes the processor as it loads.
+    allowed='^$'
+    ((!KESTOVA_ON_NCNN)) || allowed=' _GLOBAL__sub_I_cpu\.cpp$'
+    [[ -n $KESTOVA_SANITIZERS ]] || ! nm "$library" | grep _GLOBAL__sub_I_ | grep -v "$allowed" ||
         fail "loading the library runs code"
 
     cmake -S "$root/examples/host" -B host -G Ninja -DCMAKE_PREFIX_PATH="$scratch/prefix" \

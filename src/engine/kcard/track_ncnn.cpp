@@ -25,6 +25,8 @@ constexpr int kFaceBlob = 91;
 constexpr std::size_t kClassCount = 3;
 constexpr std::ptrdiff_t kCardClass = 2;
 constexpr float kClassThreshold = 0.85F;
+constexpr std::size_t kPortraitClass = 1;
+constexpr std::size_t kPortraitClassCount = 2;
 
 } // namespace
 
@@ -35,7 +37,7 @@ bool TrackNCNN::load(kestova::ByteView model) {
     if (!structure) {
         return false;
     }
-    if (!kestova::loadStructure(net_, *structure, 1)) {
+    if (!net_.loadStructure(*structure, 1)) {
         trace(concat("net.load_param(buf)  error size=", structure->size(), "!"));
         return false;
     }
@@ -43,7 +45,7 @@ bool TrackNCNN::load(kestova::ByteView model) {
     if (!weights) {
         trace("buf = parse();  error!");
     }
-    return weights && kestova::loadWeights(net_, *weights);
+    return weights && net_.loadWeights(*weights);
 }
 
 std::optional<TrackNCNN::Verdict> TrackNCNN::forward(const kestova::PixelView& crop) const {
@@ -54,7 +56,7 @@ std::optional<TrackNCNN::Verdict> TrackNCNN::forward(const kestova::PixelView& c
     kestova::NetRun run(net_, input);
     const auto scores = run.values(kClassBlob, kClassCount);
     const auto points = run.values(kCornersBlob, 2 * kCornerCount);
-    const auto faceScore = run.value(kFaceBlob, 1);
+    const auto faceScore = run.value(kFaceBlob, kPortraitClass, kPortraitClassCount);
     if (!scores || !points || !faceScore) {
         return std::nullopt;
     }

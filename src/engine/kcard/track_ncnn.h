@@ -2,6 +2,7 @@
 
 #include "engine/kcard/card_geometry.h"
 #include "engine/model/bytes.h"
+#include "engine/model/model_net.h"
 #include "platform/pixels/pixel_view.h"
 
 #include <net.h>
@@ -28,7 +29,7 @@ public:
     std::optional<Verdict> forward(const kestova::PixelView& crop) const;
 
 private:
-    ncnn::Net net_;
+    kestova::ModelNet net_;
 };
 
 } // namespace CardCenter

@@ -28,7 +28,7 @@ bool Basalt::load(ModelLoader& loader) {
 
 float Basalt::check(ncnn::Mat face) const {
     kestova::normalise(face, kestova::kPixelMean, kestova::kPixelScale);
-    const auto bad = kestova::NetRun(net_, face).value(kBadBlob, 0);
+    const auto bad = kestova::NetRun(net_, face).value(kBadBlob, 0, 1);
     const float score = bad ? scoreOf(*bad) : 0;
     return std::isfinite(score) ? score : 0;
 }

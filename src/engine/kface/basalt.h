@@ -19,7 +19,7 @@ public:
     float check(ncnn::Mat face) const;
 
 private:
-    ncnn::Net net_;
+    kestova::ModelNet net_;
     float stabilityThreshold_ = 0.01F;
 };
 

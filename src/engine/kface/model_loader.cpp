@@ -5,14 +5,14 @@
 
 namespace kface {
 
-bool ModelLoader::LoadModel(ncnn::Net& net, int angle, int threadCount) {
+bool ModelLoader::LoadModel(kestova::ModelNet& net, int angle, int threadCount) {
     kestova::trace(kestova::concat("Loading with angle:", angle));
     const auto structure = parse();
-    if (!structure || !kestova::loadStructure(net, *structure, threadCount)) {
+    if (!structure || !net.loadStructure(*structure, threadCount)) {
         return false;
     }
     const auto weights = parse();
-    return weights && kestova::loadWeights(net, *weights);
+    return weights && net.loadWeights(*weights);
 }
 
 } // namespace kface

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/model/model_net.h"
 #include "engine/model/net_buffer.h"
 
 #include <net.h>
@@ -12,7 +13,7 @@ public:
     using NetBuffer::NetBuffer;
 
     /// Loads the next two blobs, structure and weights. `angle` is only traced.
-    bool LoadModel(ncnn::Net& net, int angle, int threadCount = 1);
+    bool LoadModel(kestova::ModelNet& net, int angle, int threadCount = 1);
 };
 
 } // namespace kface

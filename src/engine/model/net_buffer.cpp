@@ -1,28 +1,17 @@
 #include "engine/model/net_buffer.h"
 
-#include <datareader.h>
-
 #include <algorithm>
 
 namespace kestova {
-namespace {
 
-class BlobReader final : public ncnn::DataReader {
-public:
-    explicit BlobReader(ByteView blob) : rest_(blob) {}
+BlobReader::BlobReader(ByteView blob) : rest_(blob) {}
 
-    std::size_t read(void* buf, std::size_t size) const override {
-        const std::size_t count = std::min(size, rest_.size());
-        std::copy_n(rest_.begin(), count, static_cast<std::uint8_t*>(buf));
-        rest_ = rest_.subspan(count);
-        return count;
-    }
-
-private:
-    mutable ByteView rest_;
-};
-
-} // namespace
+std::size_t BlobReader::read(void* buf, std::size_t size) const {
+    const std::size_t count = std::min(size, rest_.size());
+    std::copy_n(rest_.begin(), count, static_cast<std::uint8_t*>(buf));
+    rest_ = rest_.subspan(count);
+    return count;
+}
 
 NetBuffer::NetBuffer(ByteView buffer)
     : rest_(buffer.subspan(std::min(kHeaderSize, buffer.size()))) {}

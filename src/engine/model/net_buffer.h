@@ -2,6 +2,7 @@
 
 #include "engine/model/bytes.h"
 
+#include <datareader.h>
 #include <net.h>
 
 #include <cstddef>
@@ -22,6 +23,17 @@ public:
 
 private:
     ByteView rest_;
+};
+
+/// Gives a blob's bytes and no more.
+class BlobReader final : public ncnn::DataReader {
+public:
+    explicit BlobReader(ByteView blob);
+
+    std::size_t read(void* buf, std::size_t size) const override;
+
+private:
+    mutable ByteView rest_;
 };
 
 /// Both read no further than their blob, and the net keeps no pointer into it.

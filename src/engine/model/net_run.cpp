@@ -21,33 +21,33 @@ bool allFinite(std::span<const float> values) {
 
 } // namespace
 
-NetRun::NetRun(const ncnn::Net& net, const ncnn::Mat& input) : extractor_(net.create_extractor()) {
+NetRun::NetRun(const ModelNet& net, const ncnn::Mat& input)
+    : extractor_(net.net().create_extractor()) {
     extractor_.set_light_mode(true);
-    fed_ = !input.empty() && extractor_.input(kInputBlob, input) == 0;
+    fed_ = net.suits(input) && extractor_.input(kInputBlob, input) == 0;
 }
 
 std::optional<std::vector<float>> NetRun::values(int blob, std::size_t count) {
     const ncnn::Mat mat = extract(blob);
     std::vector<float> values;
-    for (int index = 0; index < mat.c && values.size() < count; ++index) {
+    for (int index = 0; index < mat.c; ++index) {
         const std::span<const float> plane = planeOf(mat, index);
-        const auto wanted = plane.first(std::min(plane.size(), count - values.size()));
-        values.insert(values.end(), wanted.begin(), wanted.end());
+        values.insert(values.end(), plane.begin(), plane.end());
     }
-    if (values.size() < count || !allFinite(values)) {
+    if (values.size() != count || !allFinite(values)) {
         return std::nullopt;
     }
     return values;
 }
 
-std::optional<float> NetRun::value(int blob, std::size_t index) {
-    const std::optional<std::vector<float>> leading = values(blob, index + 1);
-    return leading ? std::optional(leading->back()) : std::nullopt;
+std::optional<float> NetRun::value(int blob, std::size_t index, std::size_t count) {
+    const std::optional<std::vector<float>> all = values(blob, count);
+    return all && index < all->size() ? std::optional((*all)[index]) : std::nullopt;
 }
 
 std::optional<ncnn::Mat> NetRun::maps(int blob, int channels) {
     const ncnn::Mat mat = extract(blob);
-    if (mat.c < channels) {
+    if (mat.c != channels) {
         return std::nullopt;
     }
     for (int index = 0; index < channels; ++index) {

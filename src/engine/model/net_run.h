@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/model/model_net.h"
+
 #include <net.h>
 
 #include <cstddef>
@@ -8,19 +10,21 @@
 
 namespace kestova {
 
-/// One pass of a net, whose outputs are checked before anyone indexes them.
+/// One pass of a net, whose outputs are checked before anyone indexes them: the engine judges
+/// them itself, so that no runtime can make a failed run look like a result.
 class NetRun {
 public:
-    NetRun(const ncnn::Net& net, const ncnn::Mat& input);
+    /// Runs nothing when the net does not suit the input.
+    NetRun(const ModelNet& net, const ncnn::Mat& input);
 
-    /// The blob's first `count` values, plane after plane. Nothing when the net is not loaded or
-    /// did not run, when the blob is smaller, or when one of those values is not finite.
+    /// The blob's values, plane after plane. Nothing when the net did not run, when the blob does
+    /// not hold exactly `count` values, or when one of them is not finite.
     std::optional<std::vector<float>> values(int blob, std::size_t count);
 
-    /// One of the blob's values, under the same checks.
-    std::optional<float> value(int blob, std::size_t index);
+    /// One of the blob's `count` values, under the same checks.
+    std::optional<float> value(int blob, std::size_t index, std::size_t count);
 
-    /// A blob of at least `channels` planes, all of whose values are finite.
+    /// A blob of exactly `channels` planes, all of whose values are finite.
     std::optional<ncnn::Mat> maps(int blob, int channels);
 
 private:

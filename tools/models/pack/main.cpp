@@ -84,18 +84,17 @@ ncnn::Mat blankInput(const Contract& contract) {
 }
 
 void check(const Contract& contract, const NetFiles& files) {
-    ncnn::Net net;
-    if (!loadStructure(net, files.structure, 1)) {
+    ModelNet net;
+    if (!net.loadStructure(files.structure, 1)) {
         throw std::runtime_error(contract.name + ": the structure is malformed or not supported");
     }
-    if (!loadWeights(net, files.weights)) {
+    if (!net.loadWeights(files.weights)) {
         throw std::runtime_error(contract.name + ": the weights are cut short or not finite");
     }
 
     NetRun run(net, blankInput(contract));
     for (const Output& output : contract.outputs) {
-        const int blob =
-            output.blob == kLastBlob ? static_cast<int>(net.blobs().size()) - 1 : output.blob;
+        const int blob = output.blob == kLastBlob ? net.lastBlob() : output.blob;
         if (!run.values(blob, output.count)) {
             throw std::runtime_error(contract.name + ": blob " + std::to_string(blob) +
                                      " does not give " + std::to_string(output.count) +

@@ -44,6 +44,7 @@ constexpr int kOffsetsBlob = 128;
 constexpr int kVisibilityBlob = 135;
 /// A score blob holds "no face", then "face".
 constexpr std::size_t kFaceClass = 1;
+constexpr std::size_t kClassCount = 2;
 
 /// Empty when the box leaves the picture: such a candidate is dropped, not clipped.
 ncnn::Mat cutSquare(const ncnn::Mat& img, const Rect& rect, int side) {
@@ -134,7 +135,7 @@ bool Mtcnn::track(const Image& image, const Points& previous, Bbox& box) const {
 bool Mtcnn::L106netForward(const ncnn::Mat& crop, Bbox& box) const {
     // Of a detection's colour crop this is the red plane, which the net is trained to expect.
     NetRun run(landmarkNet_, ncnn::Mat(crop.w, crop.h, 1, crop.data));
-    const auto confidence = run.value(kConfidenceBlob, kFaceClass);
+    const auto confidence = run.value(kConfidenceBlob, kFaceClass, kClassCount);
     const auto offsets = run.values(kOffsetsBlob, 2 * kLandmarkCount);
     const auto visibility = run.values(kVisibilityBlob, 2 * kLandmarkCount);
     if (!confidence || !offsets || !visibility || *confidence < kMinLandmarkConfidence) {
@@ -191,7 +192,7 @@ std::vector<Bbox> Mtcnn::refine(const ncnn::Mat& img, std::vector<Bbox> proposal
 
 bool Mtcnn::rescore(const ncnn::Mat& img, Bbox& box) const {
     NetRun run(refinementNet_, cutSquare(img, box.rect, kRefinementSide));
-    const auto probability = run.value(kRefinementScoreBlob, kFaceClass);
+    const auto probability = run.value(kRefinementScoreBlob, kFaceClass, kClassCount);
     const auto regression = run.values(kRefinementRegressionBlob, box.regression.size());
     if (!probability || !regression || *probability <= kFaceThreshold) {
         return false;

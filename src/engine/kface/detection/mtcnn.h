@@ -42,9 +42,9 @@ private:
     bool rescore(const ncnn::Mat& img, Bbox& box) const;
     bool placeLandmarks(const ncnn::Mat& img, int angle, Bbox& box) const;
 
-    ncnn::Net proposalNet_;
-    ncnn::Net refinementNet_;
-    ncnn::Net landmarkNet_;
+    kestova::ModelNet proposalNet_;
+    kestova::ModelNet refinementNet_;
+    kestova::ModelNet landmarkNet_;
     Config config_;
 };
 

@@ -28,6 +28,8 @@ constexpr int kInputSide = 32;
 constexpr float kInputMean = 128;
 constexpr int kOpenBlob = 26;
 constexpr int kOcclusionBlob = 31;
+constexpr std::size_t kOccludedClass = 1;
+constexpr std::size_t kClassCount = 2;
 
 void mirror(ncnn::Mat& crop, bool topToBottom) {
     for (int index = 0; index < crop.c; ++index) {
@@ -164,8 +166,8 @@ std::optional<Blink::Eye> Blink::judge(const ncnn::Mat& crop) const {
     ncnn::Mat input = resized(crop, kInputSide, kInputSide);
     kestova::normalise(input, kInputMean, 1);
     kestova::NetRun run(net_, input);
-    const auto openScore = run.value(kOpenBlob, 0);
-    const auto occlusion = run.value(kOcclusionBlob, 1);
+    const auto openScore = run.value(kOpenBlob, 0, 1);
+    const auto occlusion = run.value(kOcclusionBlob, kOccludedClass, kClassCount);
     if (!openScore || !occlusion) {
         return std::nullopt;
     }

@@ -59,7 +59,7 @@ private:
 
     std::optional<Eye> judge(const ncnn::Mat& crop) const;
 
-    ncnn::Net net_;
+    kestova::ModelNet net_;
     /// Thirteen weights and a bias. Every model file carries them; no verdict uses them.
     std::array<float, 14> classifier_{};
     Witness scores_{.diff = 0.2F, .closed = 0.1F};

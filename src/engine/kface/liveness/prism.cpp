@@ -17,6 +17,7 @@ constexpr int kThreadCount = 2;
 constexpr int kInputWidth = 192;
 constexpr int kInputHeight = 256;
 constexpr std::size_t kAttackClass = 1;
+constexpr std::size_t kClassCount = 2;
 
 /// The crop's size, in widths and heights of the upright face.
 constexpr float kAcross = 2.7F;
@@ -59,9 +60,10 @@ float Prism::Check(const Image& image, const FaceInfo& face) const {
     ncnn::Mat input =
         ncnn::Mat::from_pixels(pixels.data(), ncnn::Mat::PIXEL_BGR, kInputWidth, kInputHeight);
     kestova::normalise(input, kestova::kPixelMean, kestova::kPixelScale);
-    const int lastBlob = static_cast<int>(net_.blobs().size()) - 1;
-    const auto score = kestova::NetRun(net_, input).value(lastBlob, kAttackClass);
-    return std::min(kCertainAttack, score.value_or(kCertainAttack));
+    const auto score =
+        kestova::NetRun(net_, input).value(net_.lastBlob(), kAttackClass, kClassCount);
+    // A probability below 0 is no score but a net that failed, and must not pass as live.
+    return score && *score >= 0 ? std::min(kCertainAttack, *score) : kCertainAttack;
 }
 
 Rect Prism::cropOf(const Image& image, const Rect& face) {

@@ -23,7 +23,7 @@ public:
     static Rect cropOf(const Image& image, const Rect& face);
 
 private:
-    ncnn::Net net_;
+    kestova::ModelNet net_;
 };
 
 } // namespace kface

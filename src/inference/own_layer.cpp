@@ -1,0 +1,52 @@
+#include "inference/own_layer.h"
+
+#include "inference/depthwise.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kestova::inference {
+namespace {
+
+constexpr std::size_t kSide = 3;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+} // namespace
+
+std::unique_ptr<OwnLayer> ownLayerFor(const Layer& layer, const Shape& input, const Shape& output) {
+    return Depthwise::of(layer, input, output);
+}
+
+std::optional<std::array<float, 2>> clampOf(const Activation& activation) {
+    switch (activation.kind) {
+    case Activation::Kind::None:
+        return std::array{-kInfinity, kInfinity};
+    case Activation::Kind::ReLU:
+        return std::array{0.0F, kInfinity};
+    case Activation::Kind::Clip:
+        return std::array{activation.min, activation.max};
+    default:
+        return std::nullopt;
+    }
+}
+
+std::array<const float*, 3> windowRows(const float* input, const Shape& shape,
+                                       std::size_t outputRow, std::size_t stride,
+                                       std::size_t padding, const std::vector<float>& zeros) {
+    std::array<const float*, kSide> rows{};
+    for (std::size_t ky = 0; ky < kSide; ++ky) {
+        const std::size_t row = outputRow * stride + ky;
+        const bool inside = row >= padding && row - padding < shape.height;
+        rows[ky] = inside ? input + (row - padding) * shape.width * shape.channels : zeros.data();
+    }
+    return rows;
+}
+
+Taps tapsInside(std::ptrdiff_t left, std::size_t width) {
+    const auto first = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, -left));
+    const auto last = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(
+        static_cast<std::ptrdiff_t>(width) - left, 0, static_cast<std::ptrdiff_t>(kSide)));
+    return {first, std::max(first, last)};
+}
+
+} // namespace kestova::inference

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "inference/graph.h"
+#include "inference/layout.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kestova::inference {
+
+/// A layer that runs on a kernel of our own over channel-last values, where Debian's XNNPACK is
+/// slow for the engine's nets. Each kernel answers to plain loops in a test.
+class OwnLayer {
+public:
+    OwnLayer() = default;
+    OwnLayer(const OwnLayer&) = delete;
+    OwnLayer& operator=(const OwnLayer&) = delete;
+    virtual ~OwnLayer() = default;
+
+    /// Reads `input` of the layer's input shape and writes `output` of its output shape.
+    virtual void run(const float* input, float* output) = 0;
+};
+
+/// Nothing when XNNPACK is to run the layer.
+std::unique_ptr<OwnLayer> ownLayerFor(const Layer& layer, const Shape& input, const Shape& output);
+
+/// The limits that the activation clamps to, when a kernel can apply it as it stores its results.
+std::optional<std::array<float, 2>> clampOf(const Activation& activation);
+
+/// For each output row of a 3 x 3 window, the input rows that it reads, at their column 0; a row
+/// above or below the input is `zeros`.
+std::array<const float*, 3> windowRows(const float* input, const Shape& shape,
+                                       std::size_t outputRow, std::size_t stride,
+                                       std::size_t padding, const std::vector<float>& zeros);
+
+/// The taps of a window row, from `first` to `last` (exclusive), that fall inside the input when
+/// the window starts at column `left`.
+struct Taps {
+    std::size_t first;
+    std::size_t last;
+};
+Taps tapsInside(std::ptrdiff_t left, std::size_t width);
+
+} // namespace kestova::inference
