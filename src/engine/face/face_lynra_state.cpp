@@ -1,4 +1,5 @@
 #include "engine/face/face_lynra.h"
+#include "engine/face/face_meter.h"
 #include "engine/support/numbers.h"
 
 namespace kestova {
@@ -70,7 +71,9 @@ LYFaceState CFaceLynra::judge(const LYFaceAttr& attr, float iod) const {
         .message = NoFace,
         .has_face = attr.has_face,
         .brightness = value_in_range({config_.pose_light, kMaxBrightness}, attr.brightness),
-        .distance = toDistance(value_in_range(iodRange_, iod)),
+        // A turned face is judged on the distance it would show facing the camera, so that it
+        // hears about its turn rather than being sent forward.
+        .distance = toDistance(value_in_range(iodRange_, facingIod(iod, attr.yaw))),
         .face_in_center = value_in_range({config_.pose_integrity, kMaxIntegrity}, attr.integrity) ==
                           LYRange::Inside,
         .good_quality = attr.quality > config_.quality_min_quality,

@@ -16,6 +16,7 @@ TRIALS = {
         faces.detection,
         faces.landmarks,
         faces.tracking,
+        faces.turned,
         faces.quality,
         faces.actions,
         faces.photographs,

@@ -1,5 +1,6 @@
 """Trials of the face nets. Each yields pairs of a description and a figure."""
 
+import collections
 import functools
 import json
 
@@ -21,6 +22,20 @@ from .material import LANDSCAPE, PORTRAIT, webcam
 _HAND_PLACED = [0, 1, 18, 22, 23, 27, 87, 93]
 _LANDMARKS = [74, 77, 52, 55, 58, 61, 84, 90]
 _CLIP_SIZE = (360, 480)
+# The engine's default `pose_yaw`, in units of pi.
+_YAW_LIMIT = 0.2
+_MESSAGES = {
+    0: "passed",
+    1: "no face",
+    2: "move closer",
+    3: "move away",
+    4: "not inside",
+    5: "bad pitch",
+    6: "bad yaw",
+    8: "too dark",
+    9: "low quality",
+    10: "eyes shut",
+}
 
 
 def _attribute(record, name):
@@ -199,6 +214,57 @@ def tracking(bench):
     )
     yield "30 degrees of yaw read as", f"{swing('yaw', 18, 37):.1f}"
     yield "20 degrees of pitch read as", f"{swing('pitch', 52, 67):.1f}"
+
+
+def _messages(records):
+    """How many records carry each message of the engine."""
+    counts = collections.Counter(record["message"] for record in records)
+    return ", ".join(
+        f"{_MESSAGES.get(code, code)} {count}" for code, count in sorted(counts.items())
+    )
+
+
+def turned(bench):
+    """Faces at the distance at which the same person's frontal face is framed: that face, its
+    three-quarter views, and the face turned by the puppet within the yaw limit."""
+    frontal = {sitter.name: sitter for sitter in bench.sitters.frontal}
+
+    def framed(picture, landmarks, facing):
+        scale = uniform(0.45, 0.75) * min(PORTRAIT) / np.ptp(facing.landmarks[:, 0])
+        return camera.warp(
+            picture, camera.view(mesh.box(landmarks)[0], scale, 0, PORTRAIT), PORTRAIT
+        )
+
+    def frontal_views():
+        for sitter in bench.sitters.frontal:
+            yield framed(sitter.picture, sitter.landmarks, sitter), None
+
+    def three_quarters():
+        for sitter in bench.sitters.turned:
+            facing = frontal[sitter.name.rsplit("_", 2)[0] + "_front"]
+            yield framed(sitter.picture, sitter.landmarks, facing), None
+
+    def puppet_turned():
+        puppet = Puppet(
+            [each.points for each in bench.sitters.frontal], mesh.read_triangles(bench.workspace)
+        )
+        for sitter in bench.sitters.neutral:
+            motion = Motion(yaw=choice((-1, 1)) * uniform(10, 22))
+            yield framed(
+                puppet.move(sitter.picture, sitter.points, motion)[0], sitter.landmarks, sitter
+            ), None
+
+    for name, description, cases in (
+        ("turned_frontal", "frontal faces", frontal_views),
+        ("turned_quarters", "their three-quarter views", three_quarters),
+        ("turned_puppet", "frontal faces turned 10 to 22 degrees", puppet_turned),
+    ):
+        records = [record for record, _ in bench.show("face", name, cases) if record["found"]]
+        within = [record for record in records if abs(record["attributes"]["yaw"]) <= _YAW_LIMIT]
+        beyond = [record for record in records if abs(record["attributes"]["yaw"]) > _YAW_LIMIT]
+        for group, members in (("within", within), ("beyond", beyond)):
+            if members:
+                yield f"{description}, {group} the yaw limit, told", _messages(members)
 
 
 def photographs(bench):
