@@ -24,7 +24,8 @@ TEST_F(FaceCapture, TheFirstFailingTestGivesTheMessage) {
                           .pitch = 0.3F,
                           .brightness = 0.1F,
                           .integrity = 0.8F,
-                          .occluded = true},
+                          .occluded = true,
+                          .scene_light = 0.8F},
                          0.1F};
     EXPECT_EQ(show({}), NoFace);
     EXPECT_EQ(show(face), TooFar);
@@ -39,6 +40,28 @@ TEST_F(FaceCapture, TheFirstFailingTestGivesTheMessage) {
     EXPECT_EQ(show(face = with(&A::quality, 21, face)), EyesClosed);
     EXPECT_EQ(show(face = with(&A::eye_open, true, face)), NoFace);
     EXPECT_EQ(show(face = with(&A::occluded, false, face)), Passed);
+}
+
+// The scene's light is the level that a twentieth of the picture reaches.
+TEST_F(FaceCapture, WithoutABrightnessFromTheServerTheLightIsJudgedRatherThanTheSkin) {
+    const struct {
+        std::optional<float> poseLight;
+        float face;
+        float scene;
+        LYFaceMessage message;
+    } cases[] = {
+        {std::nullopt, 0.23F, 0.75F, Passed},  // dark skin, well lit
+        {std::nullopt, 0.36F, 0.52F, TooDark}, // fair skin, two stops less light
+        {std::nullopt, 0.12F, 0.95F, TooDark}, // in shadow before a bright window
+        {std::nullopt, 0.6F, 0.59F, TooDark},  {0.3F, 0.23F, 0.75F, TooDark},
+        {0.3F, 0.36F, 0.52F, Passed},          {0.0F, 0.01F, 0.0F, Passed},
+    };
+    for (const auto& [poseLight, face, scene, message] : cases) {
+        config.pose_light = poseLight;
+        start();
+        EXPECT_EQ(show(with(&A::scene_light, scene, with(&A::brightness, face))), message)
+            << face << " in " << scene;
+    }
 }
 
 // The eyes of a face turned by 42 degrees, read as 0.33 pi, are 0.74 times as far apart as facing

@@ -17,6 +17,7 @@ TRIALS = {
         faces.landmarks,
         faces.tracking,
         faces.turned,
+        faces.light,
         faces.quality,
         faces.actions,
         faces.photographs,

@@ -267,6 +267,42 @@ def turned(bench):
                 yield f"{description}, {group} the yaw limit, told", _messages(members)
 
 
+def light(bench):
+    """Well-lit portraits, the same with two stops less light, and in a dim room: three stops
+    less, under warm lamps, with the grain and compression of a webcam."""
+
+    def dim_room(picture):
+        picture = camera.tone(camera.dimmed(picture, 3), cast=0.08)
+        return camera.compress(camera.noise(camera.blur(picture, 0.8), 6), 60)
+
+    def portraits(change, before_wall):
+        for sitter in bench.sitters.frontal:
+            picture = (
+                sitter.selfie(PORTRAIT, 0.55)
+                if before_wall
+                else sitter.selfie_before(bench.backgrounds.draw(PORTRAIT), 0.55, 0)
+            )
+            yield change(picture), None
+
+    for change_name, change in (
+        ("lit", lambda picture: picture),
+        ("two_stops", lambda picture: camera.dimmed(picture, 2)),
+        ("dim_room", dim_room),
+    ):
+        for place, before_wall in (("studio wall", True), ("photographs", False)):
+            name = f"light_{change_name}_{'wall' if before_wall else 'backgrounds'}"
+            records = bench.show("face", name, functools.partial(portraits, change, before_wall))
+            found = [record for record, _ in records if record["found"]]
+            levels = {
+                name: [record["attributes"][name] for record in found]
+                for name in ("brightness", "scene_light")
+            }
+            yield f"{change_name.replace('_', ' ')}, before {place}, told", (
+                f"{_messages(found)}; {len(records) - len(found)} not found; "
+                + "; ".join(f"{name} {min(v):.2f} to {max(v):.2f}" for name, v in levels.items())
+            )
+
+
 def photographs(bench):
     def cases():
         for number, sitter in enumerate(bench.sitters.frontal):
