@@ -17,6 +17,7 @@ TRIALS = {
         faces.landmarks,
         faces.tracking,
         faces.turned,
+        faces.eyes,
         faces.light,
         faces.quality,
         faces.actions,

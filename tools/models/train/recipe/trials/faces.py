@@ -8,6 +8,7 @@ import cv2
 import numpy as np
 
 from ..data import attacks, camera, mesh
+from ..data.face_bank import OPEN_EYE
 from ..data.expressions import Lids, Mouth
 from ..data.puppet import Motion, Puppet
 from ..data.textures import lay_cover
@@ -24,6 +25,8 @@ _LANDMARKS = [74, 77, 52, 55, 58, 61, 84, 90]
 _CLIP_SIZE = (360, 480)
 # The engine's default `pose_yaw`, in units of pi.
 _YAW_LIMIT = 0.2
+# An open score at or below this makes the eyes count as shut; a blink must go below the second.
+_EYE_OPEN, _BLINK_OPENNESS = 0.25, 0.2
 _MESSAGES = {
     0: "passed",
     1: "no face",
@@ -214,6 +217,73 @@ def tracking(bench):
     )
     yield "30 degrees of yaw read as", f"{swing('yaw', 18, 37):.1f}"
     yield "20 degrees of pitch read as", f"{swing('pitch', 52, 67):.1f}"
+
+
+def eyes(bench):
+    """The eye net's open scores on every view of the people kept for measuring, and on their
+    frontal faces with the lids shut by the puppet."""
+    everyone = bench.sitters.frontal + bench.sitters.turned
+
+    def open_eyes(degrade):
+        for sitter in everyone:
+            yield degrade(sitter.selfie(PORTRAIT, uniform(0.45, 0.7))), None
+
+    def puppet():
+        return Puppet(
+            [each.points for each in bench.sitters.frontal], mesh.read_triangles(bench.workspace)
+        )
+
+    def filmed(sitter, picture):
+        return webcam(camera.warp(picture, sitter.framing(PORTRAIT, uniform(0.45, 0.7)), PORTRAIT))
+
+    def shut_eyes():
+        lids = puppet()
+        for sitter in bench.sitters.frontal:
+            motion = Motion(closure=(1, 1), lids=Lids.random())
+            yield filmed(sitter, lids.move(sitter.picture, sitter.points, motion)[0]), None
+
+    def narrowed(picture, points, lids, gap):
+        """The lids lowered until the eyes' mean gap is nearest `gap` of their width."""
+        tries = [
+            lids.move(picture, points, Motion(closure=(closure, closure), lids=Lids()))
+            for closure in np.arange(0.2, 0.85, 0.05)
+        ]
+        return min(
+            tries,
+            key=lambda moved: abs(np.mean([rim.openness(moved[1]) for rim in mesh.EYES]) - gap),
+        )[0]
+
+    def narrow_eyes():
+        lids = puppet()
+        for sitter in bench.sitters.frontal:
+            gap = uniform(OPEN_EYE, 0.2)
+            yield filmed(sitter, narrowed(sitter.picture, sitter.points, lids, gap)), None
+
+    def scores(name, cases):
+        records = [record for record, _ in bench.show("face", name, cases) if record["found"]]
+        return np.array(
+            [
+                record["attributes"][side]
+                for record in records
+                for side in ("left_eye_blink_ratio", "right_eye_blink_ratio")
+            ]
+        )
+
+    for name, description, cases in (
+        ("eyes_open_studio", "open eyes, studio", lambda: open_eyes(lambda picture: picture)),
+        ("eyes_open_webcam", "open eyes, webcam", lambda: open_eyes(webcam)),
+    ):
+        opened = scores(name, cases)
+        yield f"{description}, read as shut (0.25 or less)", (
+            f"{share(opened <= _EYE_OPEN)}; 1st percentile {np.percentile(opened, 1):.2f}"
+        )
+    narrow = scores("eyes_narrow", narrow_eyes)
+    yield "eyes narrowed by the puppet, webcam, read as shut", (
+        f"{share(narrow <= _EYE_OPEN)}; 1st percentile {np.percentile(narrow, 1):.2f}"
+    )
+    shut = scores("eyes_shut", shut_eyes)
+    yield "eyes shut by the puppet, webcam, read as shut", share(shut <= _EYE_OPEN)
+    yield "... below the blink's 0.2", share(shut < _BLINK_OPENNESS)
 
 
 def _messages(records):
