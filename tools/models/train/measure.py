@@ -24,6 +24,7 @@ TRIALS = {
         faces.photographs,
         faces.anti_spoof,
         cards.cards,
+        cards.papers,
     )
 }
 

@@ -21,7 +21,7 @@ CROP = np.array([0.7, 0.42])
 LEAN_TO_SHUT = 1.5
 # Narrow, hooded and smiling eyes are open, and must stay clear of the engine's 0.25 however much
 # the net leans towards shut ones: they are drawn this often, and count this many times.
-NARROW_SHARE, NARROW_WEIGHT = 0.15, 3
+NARROW_SHARE, NARROW_WEIGHT = 0.25, 4
 
 
 def build():

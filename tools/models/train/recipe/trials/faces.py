@@ -12,7 +12,7 @@ from ..data.face_bank import OPEN_EYE
 from ..data.expressions import Lids, Mouth
 from ..data.puppet import Motion, Puppet
 from ..data.textures import lay_cover
-from ..dice import choice, gauss, uniform
+from ..dice import choice, gauss, randint, uniform
 from ..nets import spoof
 from ..samples.face_clip import eased
 from ..workspace import MEASURING_FOLDER
@@ -153,6 +153,12 @@ def _acted(bench, name, sitters, motions):
     return [records for records, _ in bench.play("face", name, cases)]
 
 
+def _rises(records, flag):
+    """How often the flag goes up."""
+    values = [bool(_attribute(record, flag)) for record in records]
+    return sum(now and not before for before, now in zip([False, *values], values))
+
+
 def _ever(records, flag):
     return any(_attribute(record, flag) for record in records)
 
@@ -172,9 +178,37 @@ def actions(bench):
             for each in (*[0] * 15, 0.1, 0.3, 0.5, 0.7, 0.9, *[1] * 12)
         ]
 
+    def closures():
+        """A blink, a closure of 2 to 3 seconds, and another blink."""
+        lids, shut = Lids.random(), [1] * randint(2 * FRAMES_PER_SECOND, 3 * FRAMES_PER_SECOND)
+        closing = [0.5, 1, 1, 0.7, 0.3]
+        return [
+            Motion(closure=(each, each), lids=lids)
+            for each in (
+                *[0] * 15,
+                *closing,
+                *[0] * 20,
+                0.5,
+                *shut,
+                0.7,
+                0.3,
+                *[0] * 20,
+                *closing,
+                *[0] * 15,
+            )
+        ]
+
     yield "blinks seen", share(
         _ever(records, "eye_blink")
         for records in _acted(bench, "blinks", lambda: bench.sitters.frontal, blink)
+    )
+    told = [
+        _rises(records, "eye_blink")
+        for records in _acted(bench, "closures", lambda: bench.sitters.neutral, closures)
+    ]
+    yield "a blink, a closure of 2 to 3 s and a blink, told as 3 blinks", (
+        f"{share(count == 3 for count in told)}; "
+        + ", ".join(f"{count} in {told.count(count)}" for count in sorted(set(told)))
     )
     yield "mouth openings seen", share(
         _ever(records, "mouth_motion")
@@ -410,6 +444,11 @@ def anti_spoof(bench):
             )
             yield webcam(cv2.resize(shown, PORTRAIT)), None
 
+    def filling_the_frame():
+        for sitter in 2 * bench.sitters.frontal:
+            shown = attacks.fill_frame(cv2.resize(portrait(sitter), spoof.SIZE))
+            yield webcam(cv2.resize(shown, PORTRAIT)), None
+
     for name, description, cases in (
         (
             "genuine_studio",
@@ -418,6 +457,7 @@ def anti_spoof(bench):
         ),
         ("genuine_webcam", "genuine faces above 0.5, webcam", lambda: genuine(webcam)),
         ("attacks", "simulated attacks above 0.5", attacked),
+        ("attacks_whole", "... that fill the frame, above 0.5", filling_the_frame),
     ):
         yield description, share(
             record["attributes"]["prism"] > 0.5
