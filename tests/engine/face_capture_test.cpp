@@ -24,13 +24,14 @@ TEST_F(FaceCapture, TheFirstFailingTestGivesTheMessage) {
                           .pitch = 0.3F,
                           .brightness = 0.1F,
                           .integrity = 0.8F,
-                          .occluded = true},
+                          .occluded = true,
+                          .scene_light = 0.8F},
                          0.1F};
     EXPECT_EQ(show({}), NoFace);
     EXPECT_EQ(show(face), TooFar);
     face.iod = 0.5F;
     EXPECT_EQ(show(face), TooNear);
-    face.iod = 0.45F;
+    face.iod = 0.3F;
     EXPECT_EQ(show(face), NotInside);
     EXPECT_EQ(show(face = with(&A::integrity, 0.9F, face)), BadPitch);
     EXPECT_EQ(show(face = with(&A::pitch, 0.2F, face)), BadYaw);
@@ -39,6 +40,47 @@ TEST_F(FaceCapture, TheFirstFailingTestGivesTheMessage) {
     EXPECT_EQ(show(face = with(&A::quality, 21, face)), EyesClosed);
     EXPECT_EQ(show(face = with(&A::eye_open, true, face)), NoFace);
     EXPECT_EQ(show(face = with(&A::occluded, false, face)), Passed);
+}
+
+// The scene's light is the level that a twentieth of the picture reaches.
+TEST_F(FaceCapture, WithoutABrightnessFromTheServerTheLightIsJudgedRatherThanTheSkin) {
+    const struct {
+        std::optional<float> poseLight;
+        float face;
+        float scene;
+        LYFaceMessage message;
+    } cases[] = {
+        {std::nullopt, 0.23F, 0.75F, Passed},  // dark skin, well lit
+        {std::nullopt, 0.36F, 0.52F, TooDark}, // fair skin, two stops less light
+        {std::nullopt, 0.12F, 0.95F, TooDark}, // in shadow before a bright window
+        {std::nullopt, 0.6F, 0.59F, TooDark},  {0.3F, 0.23F, 0.75F, TooDark},
+        {0.3F, 0.36F, 0.52F, Passed},          {0.0F, 0.01F, 0.0F, Passed},
+    };
+    for (const auto& [poseLight, face, scene, message] : cases) {
+        config.pose_light = poseLight;
+        start();
+        EXPECT_EQ(show(with(&A::scene_light, scene, with(&A::brightness, face))), message)
+            << face << " in " << scene;
+    }
+}
+
+// The eyes of a face turned by 42 degrees, read as 0.33 pi, are 0.74 times as far apart as facing
+// the camera; the range of the eye distance is [0.18, 0.45].
+TEST_F(FaceCapture, ATurnedFaceIsJudgedOnTheDistanceItWouldShowFacingTheCamera) {
+    start();
+    const struct {
+        float iod;
+        float yaw;
+        LYFaceMessage message;
+    } cases[] = {
+        {0.17F, 0, TooFar},       {0.45F, 0, Passed},      {0.17F, 0.15F, Passed},
+        {0.15F, 0.33F, BadYaw},   {0.15F, -0.33F, BadYaw}, {0.12F, 0.33F, TooFar},
+        {0.36F, -0.33F, TooNear}, {0.08F, 0.9F, TooFar},   {0.2F, 0.9F, BadYaw},
+    };
+    for (const auto& [iod, yaw, message] : cases) {
+        engine->reset();
+        EXPECT_EQ(show({with(&A::yaw, yaw).attr, iod}), message) << iod << " at " << yaw;
+    }
 }
 
 TEST_F(FaceCapture, CollectsUntilTheStackTimeHasPassedAndDeliversTheBestFrame) {
@@ -199,7 +241,7 @@ TEST_F(FaceCapture, SendsTheLogNewestFirstWhenTheMessageChanges) {
     show({});
     show({{true, true, 0,     0,  0,  0, 1,     2,  3,  5,  6,  7,  8,  9,
            10,   11,   false, 12, 13, 4, false, 14, 15, 16, 17, 18, 19, 20.126F},
-          0.1F});
+          0.05F});
     EXPECT_THAT(
         seen.textsOf(LYEventCode::AttributeLog),
         ElementsAre(

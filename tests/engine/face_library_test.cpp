@@ -70,6 +70,22 @@ protected:
         return face;
     }
 
+    /// Shuts both eyes for some frames and opens them for others; gives the frames, counted from
+    /// the closing, on which the verdict came up.
+    std::vector<int> risesWhileShut(int closedFrames, int openFrames) {
+        std::vector<int> rises;
+        bool before = false;
+        for (int frame = 0; frame < closedFrames + openFrames; ++frame) {
+            const bool open = frame >= closedFrames;
+            const bool now = look(open, open).eyeBlink;
+            if (now && !before) {
+                rises.push_back(frame);
+            }
+            before = now;
+        }
+        return rises;
+    }
+
     Blink blink;
 };
 
@@ -85,6 +101,29 @@ TEST_F(BlinkDetector, NeedsThreeFramesAndBothEyesAndRemembersThirteen) {
     EXPECT_FALSE(wink.eyeBlink);
     EXPECT_FALSE(wink.eyeOpen);
     EXPECT_LT(wink.leftEyeOpenScore, wink.rightEyeOpenScore);
+}
+
+// At 30 frames a second: blinks, a slow blink, and closures of 2.4 and 3 seconds, which outlast the
+// window of 13 frames.
+TEST_F(BlinkDetector, TellsEachClosureOnceWhateverItsLength) {
+    for (const int closedFrames : {1, 4, 12, 20, 72, 90}) {
+        blink.reset();
+        look(true, true);
+        look(true, true);
+        const std::vector<int> rises = risesWhileShut(closedFrames, 20);
+        ASSERT_EQ(rises.size(), 1U) << closedFrames << " frames shut";
+        EXPECT_LE(rises.front(), 1) << "told late after " << closedFrames << " frames shut";
+    }
+}
+
+TEST_F(BlinkDetector, TellsClosuresApartOnceTheLastHasLeftTheWindow) {
+    look(true, true);
+    look(true, true);
+    std::size_t rises = 0;
+    for (const int closedFrames : {60, 3, 75, 2, 1}) {
+        rises += risesWhileShut(closedFrames, 14).size();
+    }
+    EXPECT_EQ(rises, 5U);
 }
 
 TEST_F(BlinkDetector, TheLandmarksAloneCanShowABlinkOnceTheyHaveThresholds) {

@@ -57,6 +57,15 @@ TEST(FaceConfig, WhatTheProtocolLeavesOutWipesTheDefaults) {
     EXPECT_EQ(engineConfigOf(faceConfig("{}")).prism_liveness_threshold, 0.5F);
 }
 
+TEST(FaceConfig, ABrightnessIsTheServersOrLeftToTheEngine) {
+    EXPECT_EQ(engineConfigOf(faceConfig(R"({"algorithm": {"pose_light": "0.2"}})")).pose_light,
+              0.2F);
+    EXPECT_EQ(engineConfigOf(faceConfig(R"({"algorithm": {"pose_light": 0.35}})")).pose_light,
+              0.35F);
+    EXPECT_EQ(engineConfigOf(faceConfig(R"({"algorithm": {}})")).pose_light, std::nullopt);
+    EXPECT_EQ(engineConfigOf(faceConfig("{}")).pose_light, 0);
+}
+
 TEST(DocConfig, ParametersAreTruncatedAndWhatIsMissingIsZero) {
     const LynraDocAlgConfig algorithm{.algParam = {{"thickness", 3.7},
                                                    {"faceThreshold", 0.9},

@@ -103,7 +103,7 @@ bool CFaceLynra::process_image(const LYFrame& frame) {
     if (isGoodFrame(state)) {
         cacheBestFrame(frame, face.attr);
         if (needsScaleTarget()) {
-            setScaleTarget(face.iod, state);
+            setScaleTarget(facingIod(face.iod, face.attr.yaw), state);
             report(state, face.attr);
             return true;
         }

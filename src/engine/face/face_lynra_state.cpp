@@ -1,4 +1,5 @@
 #include "engine/face/face_lynra.h"
+#include "engine/face/face_meter.h"
 #include "engine/support/numbers.h"
 
 namespace kestova {
@@ -11,6 +12,25 @@ constexpr float kMaxIntegrity = 1.1F;
 /// The best frame survives this many frames without a face, in a row or not.
 constexpr int kToleratedLosses = 2;
 constexpr const char* kActionResetText = "0";
+
+/// Without a `pose_light`: the level that a twentieth of a lit picture reaches. Studio portraits
+/// of every skin reach 0.7 or more, the same pictures with two stops less light 0.53 at most.
+constexpr float kLeastSceneLight = 0.6F;
+/// Without a `pose_light`: a face darker than this is in shadow, however lit the scene. Well-lit
+/// faces of the darkest skin measure about 0.23.
+constexpr float kLeastFaceBrightness = 0.15F;
+
+/// A face's brightness says as much about its skin as about the light, so unless the server
+/// asks for a brightness the light itself is judged.
+LYRange lightRange(const LYConfig& config, const LYFaceAttr& attr) {
+    if (config.pose_light) {
+        return value_in_range({*config.pose_light, kMaxBrightness}, attr.brightness);
+    }
+    const LYRange face = value_in_range({kLeastFaceBrightness, kMaxBrightness}, attr.brightness);
+    return face == LYRange::Inside
+               ? value_in_range({kLeastSceneLight, kMaxBrightness}, attr.scene_light)
+               : face;
+}
 
 /// A small eye distance means a far face.
 LYFaceDistance toDistance(LYRange iod) {
@@ -69,8 +89,10 @@ LYFaceState CFaceLynra::judge(const LYFaceAttr& attr, float iod) const {
     return {
         .message = NoFace,
         .has_face = attr.has_face,
-        .brightness = value_in_range({config_.pose_light, kMaxBrightness}, attr.brightness),
-        .distance = toDistance(value_in_range(iodRange_, iod)),
+        .brightness = lightRange(config_, attr),
+        // A turned face is judged on the distance it would show facing the camera, so that it
+        // hears about its turn rather than being sent forward.
+        .distance = toDistance(value_in_range(iodRange_, facingIod(iod, attr.yaw))),
         .face_in_center = value_in_range({config_.pose_integrity, kMaxIntegrity}, attr.integrity) ==
                           LYRange::Inside,
         .good_quality = attr.quality > config_.quality_min_quality,

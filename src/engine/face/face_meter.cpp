@@ -3,11 +3,20 @@
 #include "engine/face/format_converter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 
 namespace kestova {
 namespace {
+
+/// The face library reads a turn about this many times as large as it is: on studio portraits
+/// taken from the front and from three quarters, the eyes of a turn read as 57 degrees were as far
+/// apart as those of a frontal face turned by 42.
+constexpr float kYawOverreading = 1.37F;
+/// Beyond this turn, in radians, the eye distance says too little to be corrected.
+constexpr float kMostCorrectedTurn = std::numbers::pi_v<float> / 3;
 
 kface::Config libraryConfig(const LYConfig& config, int rotation) {
     kface::Config result{
@@ -31,6 +40,12 @@ kface::Config libraryConfig(const LYConfig& config, int rotation) {
 }
 
 } // namespace
+
+float facingIod(float iod, float yaw) {
+    const float turn =
+        std::min(std::abs(yaw) * std::numbers::pi_v<float> / kYawOverreading, kMostCorrectedTurn);
+    return iod / std::cos(turn);
+}
 
 bool KFaceMeter::load(Bytes model) {
     // Configuring for upright frames loads the nets now, while a failure can still be reported.

@@ -15,6 +15,10 @@ struct FaceMeasurement {
     float iod = 0;
 };
 
+/// The eye distance that the face would show facing the camera, for judging how far it is: a turn
+/// of the head brings the eyes together. `yaw` is the face's, in units of pi.
+float facingIod(float iod, float yaw);
+
 /// What the capture's state machine asks of the pixels.
 class FaceMeter {
 public:

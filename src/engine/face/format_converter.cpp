@@ -87,6 +87,7 @@ LYFaceAttr LYFormatConverter::toLYFaceAttr(const kface::Face& face, int width, i
         .colorWarm = info.greenRedMean,
         .colorCold = info.blueMean,
         .occluded = info.blinkSkipped,
+        .scene_light = info.sceneLight,
     };
 }
 

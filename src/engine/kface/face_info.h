@@ -28,6 +28,8 @@ struct FaceInfo {
     float motion = 0;
     float integrity = 0;
     float brightness = 0;
+    /// How bright the picture's lit parts are, 0 to 1.
+    float sceneLight = 0;
     float iodRatio = 0;
 
     bool faceOccluded = false;

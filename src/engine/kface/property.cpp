@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace kface {
 namespace {
@@ -32,6 +33,15 @@ constexpr std::array<ModelRow, 3> PseudoInverseFaceModel{{
 /// The Laplacian's mean square from which a face counts as perfectly sharp.
 constexpr float kBlurSaturation = 1500;
 
+/// The scene's light is judged on the whole picture scaled to this many pixels a side.
+constexpr int kSceneSide = 48;
+/// The share of the picture that lies below the scene's light level.
+constexpr float kSceneLightRank = 0.95F;
+constexpr float kRedWeight = 0.299F;
+constexpr float kGreenWeight = 0.587F;
+constexpr float kBlueWeight = 0.114F;
+constexpr float kFullLevel = 255;
+
 Point midpoint(Point a, Point b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
@@ -57,6 +67,26 @@ float coveredArea(const Rect& rect) {
     return toFloat(rect.width()) * toFloat(rect.height());
 }
 
+float sceneLightOf(const Image& image) {
+    const ncnn::Mat rgb = resizeMatFromBufRGB(image, kSceneSide, kSceneSide, false);
+    if (rgb.empty() || rgb.c < 3) {
+        return 0;
+    }
+    const int count = rgb.w * rgb.h;
+    const float* red = rgb.channel(0).row(0);
+    const float* green = rgb.channel(1).row(0);
+    const float* blue = rgb.channel(2).row(0);
+    std::vector<float> levels(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        levels[static_cast<std::size_t>(i)] =
+            kRedWeight * red[i] + kGreenWeight * green[i] + kBlueWeight * blue[i];
+    }
+    const auto rank =
+        levels.begin() + static_cast<std::ptrdiff_t>(kSceneLightRank * toFloat(count));
+    std::nth_element(levels.begin(), rank, levels.end());
+    return std::clamp(*rank / kFullLevel, 0.0F, 1.0F);
+}
+
 } // namespace
 
 void Property::setFace(const Image& image, const Rect& region, const Points& landmarks) {
@@ -67,6 +97,7 @@ void Property::setFace(const Image& image, const Rect& region, const Points& lan
     keyPoints_ = keyPointsOf(landmarks);
     face64_ = align(image, kFaceSide, kFaceSide, ImageFormat2NCNNGRAY(image.format), keyPoints_,
                     kFaceTemplate);
+    sceneLight_ = sceneLightOf(image);
 }
 
 Pose Property::getPose() const {

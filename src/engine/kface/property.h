@@ -23,8 +23,11 @@ public:
     Pose getPose() const;
     /// 0 is sharp, 1 is blurred.
     float getBlurness() const;
-    /// 0 to 1.
+    /// The face's mean grey level, 0 to 1.
     float getBrightness() const;
+    /// The grey level that a twentieth of the whole picture reaches, 0 to 1: it judges the light,
+    /// where `getBrightness` also judges the skin.
+    float getSceneLight() const { return sceneLight_; }
     /// The share of the region that is in the picture.
     float getIntegrity() const;
     /// The eye distance over the upright frame's width, at most 1.
@@ -37,6 +40,7 @@ private:
     KeyPoints keyPoints_;
     int imageWidth_ = 0;
     int imageHeight_ = 0;
+    float sceneLight_ = 0;
 };
 
 /// The mean of a plane of pixel values, 0 to 1.

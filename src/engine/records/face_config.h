@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,8 +59,9 @@ struct LYLiveness_action {
 /// The face engine's settings, named after the server's keys. `pose_rectwidth`, `pose_gaussian`,
 /// `pose_motion`, `eye_openness` and `ui_type` are carried but not read.
 struct LYConfig {
-    /// The lowest brightness, 0 to 1.
-    float pose_light = 0.3F;
+    /// The lowest brightness of the face, 0 to 1. Without it the engine judges the light rather
+    /// than the skin: it asks for a lit scene, and for a face that is not in deep shadow.
+    std::optional<float> pose_light;
     float pose_rectwidth = 0.25F;
     /// The least share of the face that must be in the picture.
     float pose_integrity = 0.9F;

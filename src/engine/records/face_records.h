@@ -59,6 +59,8 @@ struct LYFaceAttr {
     bool occluded = false;
     /// The label of a collected frame; otherwise empty.
     std::string kind;
+    /// The grey level that a twentieth of the picture reaches, 0 to 1. Not in the attribute log.
+    float scene_light = 0;
 };
 
 enum class LYFaceMessage : std::int32_t {

@@ -15,7 +15,6 @@ constexpr std::pair<float LYConfig::*, QString LynraFaceAlgConfig::*> kThreshold
     {&LYConfig::pose_pitchMin, &LynraFaceAlgConfig::pose_pitchMin},
     {&LYConfig::pose_rectwidth, &LynraFaceAlgConfig::pose_rectwidth},
     {&LYConfig::pose_integrity, &LynraFaceAlgConfig::pose_integrity},
-    {&LYConfig::pose_light, &LynraFaceAlgConfig::pose_light},
     {&LYConfig::pose_yawMin, &LynraFaceAlgConfig::pose_yawMin},
     {&LYConfig::min_iod, &LynraFaceAlgConfig::min_iod},
     {&LYConfig::max_iod, &LynraFaceAlgConfig::max_iod},
@@ -95,6 +94,14 @@ LYLiveness_action actionOf(const QVariantMap& dictionary) {
     return action;
 }
 
+/// A server that names no brightness leaves the engine to judge the light.
+std::optional<float> lightOf(const LynraFaceAlgConfig& algorithm) {
+    if (algorithm.pose_light.isEmpty()) {
+        return std::nullopt;
+    }
+    return leadingFloat(algorithm.pose_light);
+}
+
 void applyThresholdOverrides(const LynraFaceAlgConfig& algorithm, LYConfig& config) {
     for (const std::string& name : textsOf(algorithm.liveness_combination)) {
         const QVariantList numbers =
@@ -121,6 +128,7 @@ LYConfig engineConfigOf(const LynraFaceConfig& faceConfig) {
     for (const auto& [number, text] : kThresholds) {
         config.*number = algorithm ? leadingFloat(*algorithm.*text) : 0;
     }
+    config.pose_light = algorithm ? lightOf(*algorithm) : std::optional<float>(0);
     if (!algorithm) {
         return config;
     }

@@ -24,7 +24,8 @@ struct LynraFaceAlgConfig {
     QString pose_pitchMin = u"-0.2"_s;
     QString pose_rectwidth = u"0.25"_s;
     QString pose_integrity = u"0.9"_s;
-    QString pose_light = u"0.3"_s;
+    /// Empty when the server names none.
+    QString pose_light;
     QString pose_yawMin = u"-0.2"_s;
     QString log_level = u"0"_s;
     QString min_iod = u"0.18"_s;

@@ -23,7 +23,8 @@ inline FaceMeasurement goodFace() {
              .right_eye_blink_ratio = 0.9F,
              .eye_open = true,
              .leftEyeOpenScoreAux = 0.3F,
-             .rightEyeOpenScoreAux = 0.3F},
+             .rightEyeOpenScoreAux = 0.3F,
+             .scene_light = 0.8F},
             0.3F};
 }
 

@@ -6,6 +6,7 @@
 #include "support/engine/tiny_model.h"
 #include "support/files.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,6 +87,34 @@ TEST_F(ModelTools, PackKeepsTheOldFileWhenANetBreaksItsContract) {
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_THAT(outcome.errors, HasSubstr("eye: blob 31"));
     EXPECT_EQ(readFile(folder.filePath(u"model.dat"_s)), toByteArray(writeModelFile(tinyNets())));
+}
+
+TEST_F(ModelTools, UnpackGivesTheNetsThatPackTookIn) {
+    ModelNets nets = tinyNets();
+    nets.eye = NetBuilder()
+                   .meanPool(0, 1, 32)
+                   .split(1, {2, 3})
+                   .dense(2, 26, Floats(3), {0.5F})
+                   .dense(3, 31, Floats(6), {1, 0})
+                   .build();
+    ASSERT_EQ(pack(nets).exitCode, 0);
+
+    ASSERT_EQ(
+        run(QStringLiteral(KESTOVA_PACK), {u"--unpack"_s, u"model.dat"_s, u"again"_s}).exitCode, 0);
+    EXPECT_EQ(readFile(folder.filePath(u"again/eye.bin"_s)), toByteArray(nets.eye.weights));
+    EXPECT_EQ(readFile(folder.filePath(u"again/card.param.bin"_s)),
+              toByteArray(nets.card.structure));
+    ASSERT_EQ(run(QStringLiteral(KESTOVA_PACK), {u"again"_s, u"repacked.dat"_s}).exitCode, 0);
+    EXPECT_EQ(readFile(folder.filePath(u"repacked.dat"_s)), toByteArray(writeModelFile(nets)));
+}
+
+TEST_F(ModelTools, UnpackRefusesWhatIsNoModelFile) {
+    writeFile(folder.filePath(u"model.dat"_s), "1.0 but nothing more");
+    const Outcome outcome =
+        run(QStringLiteral(KESTOVA_PACK), {u"--unpack"_s, u"model.dat"_s, u"nets"_s});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_THAT(outcome.errors, HasSubstr("is no model file"));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"nets"_s)));
 }
 
 TEST_F(ModelTools, InspectPrintsALineForEachPictureAndGoesOnAfterABadOne) {

@@ -21,6 +21,7 @@ QJsonObject toJson(const LYFaceAttr& attr) {
         {"roll", attr.roll},
         {"gaussian", attr.gaussian},
         {"brightness", attr.brightness},
+        {"scene_light", attr.scene_light},
         {"integrity", attr.integrity},
         {"eye_open", attr.eye_open},
         {"eye_blink", attr.eye_blink},

@@ -1,7 +1,9 @@
-// kestova-pack: checks seven nets against what the engines expect and packs them into a model file.
+// kestova-pack: checks seven nets against what the engines expect and packs them into a model file,
+// or takes them out of one, so that a model can be remade with some of its nets retrained.
 
 #include "engine/model/net_buffer.h"
 #include "engine/model/net_run.h"
+#include "engine/model/serializer.h"
 #include "models/pack/model_writer.h"
 
 #include <algorithm>
@@ -10,8 +12,10 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestova {
@@ -22,9 +26,11 @@ namespace fs = std::filesystem;
 constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "Usage: kestova-pack NETS_FOLDER MODEL_FILE\n"
+    "       kestova-pack --unpack MODEL_FILE NETS_FOLDER\n"
     "\n"
     "The folder holds NAME.param.bin and NAME.bin for each of\n"
     "pnet, rnet, landmarks, quality, eye, antispoof and card.\n";
+constexpr std::string_view kUnpackOption = "--unpack";
 
 /// Stands for the net's highest blob index.
 constexpr int kLastBlob = -1;
@@ -103,12 +109,72 @@ void check(const Contract& contract, const NetFiles& files) {
     }
 }
 
+fs::path structurePath(const fs::path& folder, const Contract& contract) {
+    return folder / (contract.name + ".param.bin");
+}
+
+fs::path weightsPath(const fs::path& folder, const Contract& contract) {
+    return folder / (contract.name + ".bin");
+}
+
+ByteView nextBlob(NetBuffer& buffer, const std::string& name) {
+    const std::optional<ByteView> blob = buffer.parse();
+    if (!blob) {
+        throw std::runtime_error(name + " is cut short");
+    }
+    return *blob;
+}
+
+NetFiles nextNet(NetBuffer& buffer, const std::string& name) {
+    const ByteView structure = nextBlob(buffer, name);
+    const ByteView weights = nextBlob(buffer, name);
+    return {{structure.begin(), structure.end()}, {weights.begin(), weights.end()}};
+}
+
+/// The nets in the order in which the engines read them.
+ModelNets readModelFile(const fs::path& modelFile) {
+    ModelEntries entries;
+    if (CSerializer::read(readFile(modelFile), entries) != CSerializer::Result::Success) {
+        throw std::runtime_error(modelFile.string() + " is no model file");
+    }
+    const auto entry = [&](std::string_view name) -> const Bytes& {
+        const auto found = entries.find(name);
+        if (found == entries.end()) {
+            throw std::runtime_error(modelFile.string() + " lacks " + std::string(name));
+        }
+        return found->second;
+    };
+
+    ModelNets nets;
+    NetBuffer face(entry(kFaceModelEntry));
+    for (NetFiles* net :
+         {&nets.proposal, &nets.refinement, &nets.landmarks, &nets.quality, &nets.eye}) {
+        *net = nextNet(face, std::string(kFaceModelEntry));
+    }
+    nextBlob(face, std::string(kFaceModelEntry));
+    nets.antiSpoof = nextNet(face, std::string(kFaceModelEntry));
+    NetBuffer card(entry(kCardModelEntry));
+    nets.card = nextNet(card, std::string(kCardModelEntry));
+    return nets;
+}
+
+void unpack(const fs::path& modelFile, const fs::path& folder) {
+    const ModelNets nets = readModelFile(modelFile);
+    fs::create_directories(folder);
+    for (const Contract& contract : contracts()) {
+        const NetFiles& files = nets.*contract.files;
+        check(contract, files);
+        writeFile(structurePath(folder, contract), files.structure);
+        writeFile(weightsPath(folder, contract), files.weights);
+    }
+}
+
 void pack(const fs::path& folder, const fs::path& modelFile) {
     ModelNets nets;
     for (const Contract& contract : contracts()) {
         NetFiles& files = nets.*contract.files;
-        files = {readFile(folder / (contract.name + ".param.bin")),
-                 readFile(folder / (contract.name + ".bin"))};
+        files = {readFile(structurePath(folder, contract)),
+                 readFile(weightsPath(folder, contract))};
         check(contract, files);
     }
     writeFile(modelFile, writeModelFile(nets));
@@ -118,12 +184,17 @@ void pack(const fs::path& folder, const fs::path& modelFile) {
 } // namespace kestova
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    const bool unpacking = argc == 4 && argv[1] == kestova::kUnpackOption;
+    if (argc != 3 && !unpacking) {
         std::cerr << kestova::kUsage;
         return kestova::kUsageError;
     }
     try {
-        kestova::pack(argv[1], argv[2]);
+        if (unpacking) {
+            kestova::unpack(argv[2], argv[3]);
+        } else {
+            kestova::pack(argv[1], argv[2]);
+        }
         return EXIT_SUCCESS;
     } catch (const std::exception& error) {
         std::cerr << "kestova-pack: " << error.what() << '\n';

@@ -16,11 +16,15 @@ TRIALS = {
         faces.detection,
         faces.landmarks,
         faces.tracking,
+        faces.turned,
+        faces.eyes,
+        faces.light,
         faces.quality,
         faces.actions,
         faces.photographs,
         faces.anti_spoof,
         cards.cards,
+        cards.papers,
     )
 }
 

@@ -27,6 +27,16 @@ def main():
     parser.add_argument("--pack", type=Path, default=ROOT / "build/release/bin/kestova-pack")
     parser.add_argument("--samples", type=Path, help="only draw the samples, into this folder")
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument(
+        "--threads", type=int, default=6, help="that the jobs share, at least one for each"
+    )
+    parser.add_argument(
+        "--only",
+        nargs="+",
+        choices=pipeline.NETS,
+        default=list(pipeline.NETS),
+        help="train these nets; the others stay as the model file has them",
+    )
     options = parser.parse_args()
 
     workspace = Workspace(options.faces.resolve(), options.work.resolve())
@@ -41,8 +51,8 @@ def main():
         pipeline.draw_samples(workspace, options.samples)
     else:
         pipeline.animate(workspace, options.jobs)
-        pipeline.train(workspace, options.jobs)
-        pipeline.pack(workspace, options.pack, options.model)
+        pipeline.train(workspace, options.jobs, options.threads, options.only)
+        pipeline.pack(workspace, options.pack, options.model, options.only)
 
 
 if __name__ == "__main__":

@@ -144,22 +144,40 @@ bool Blink::blink_diff_predict(const Window& window, float diff, float closed) {
 }
 
 void Blink::reset() {
-    for (Witness* witness : {&scores_, &ratios_}) {
-        witness->left.clear();
-        witness->right.clear();
-    }
+    scores_.clear();
+    ratios_.clear();
 }
 
+// One closure gives one verdict: once it has been told, a dip comes to count again only after
+// the window has seen no closed eye.
 bool Blink::Witness::seesBlink(float leftValue, float rightValue) {
     left.push_back(leftValue);
     right.push_back(rightValue);
-    const bool blinks = left.size() >= kMinValues && blink_diff_predict(left, diff, closed) &&
-                        blink_diff_predict(right, diff, closed);
+    const bool dips = left.size() >= kMinValues && blink_diff_predict(left, diff, closed) &&
+                      blink_diff_predict(right, diff, closed);
+    if (telling && !dips) {
+        told = true;
+    }
+    if (told && !holdsClosedEye()) {
+        told = false;
+    }
+    telling = dips && !told;
     if (left.size() == kWindowLength) {
         left.pop_front();
         right.pop_front();
     }
-    return blinks;
+    return telling;
+}
+
+void Blink::Witness::clear() {
+    left.clear();
+    right.clear();
+    telling = told = false;
+}
+
+bool Blink::Witness::holdsClosedEye() const {
+    const auto isClosed = [this](float value) { return value < closed; };
+    return std::ranges::any_of(left, isClosed) || std::ranges::any_of(right, isClosed);
 }
 
 std::optional<Blink::Eye> Blink::judge(const ncnn::Mat& crop) const {

@@ -16,7 +16,8 @@ namespace kface {
 /// Decides whether the tracked face blinks, by two witnesses: the eye net and the landmarks.
 ///
 /// A blink is a deep enough dip of both eyes within the last 13 frames, so the verdict comes as the
-/// eyes close and lasts while the dip is in the window.
+/// eyes close and lasts while the dip is in the window. A closure longer than the window shows a
+/// second dip as the eyes open again; that is the same blink, and no verdict comes of it.
 class Blink {
 public:
     /// Takes the loader's next net and the classifier blob after it.
@@ -53,8 +54,16 @@ private:
         float closed = 0;
         Window left{};
         Window right{};
+        /// The verdict is up for the closure now in the window.
+        bool telling = false;
+        /// The closure now in the window has had its verdict.
+        bool told = false;
 
         bool seesBlink(float leftValue, float rightValue);
+        void clear();
+
+    private:
+        bool holdsClosedEye() const;
     };
 
     std::optional<Eye> judge(const ncnn::Mat& crop) const;

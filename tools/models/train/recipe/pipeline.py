@@ -5,6 +5,8 @@ import shutil
 import subprocess
 from pathlib import Path
 
+import torch
+
 from . import dice, trainer
 from .data import face_bank, mesh
 from .data.puppet import Puppet
@@ -45,24 +47,33 @@ def animate(workspace, jobs):
         face_bank.build(workspace, jobs)
 
 
-def _train_one(name, workspace):
+def _train_one(name, workspace, threads):
+    torch.set_num_threads(threads)
     trainer.train(name, NETS[name], workspace)
 
 
-def train(workspace, jobs):
+def train(workspace, jobs, threads, names=NETS):
+    """Trains the nets `names` in `jobs` processes that share `threads` threads."""
+    each = max(1, threads // min(jobs, len(names)))
     with multiprocessing.Pool(jobs, maxtasksperchild=1) as pool:
-        pool.starmap(_train_one, [(name, workspace) for name in NETS], chunksize=1)
+        pool.starmap(_train_one, [(name, workspace, each) for name in names], chunksize=1)
 
 
-def pack(workspace, pack_tool, model_file):
-    models = {name: net.build() for name, net in NETS.items()}
+def pack(workspace, pack_tool, model_file, names=NETS):
+    """Packs the nets `names` from their checkpoints, and the others as `model_file` has them."""
+    folder = workspace.folder / "nets"
+    if set(names) != set(NETS):
+        subprocess.run([pack_tool, "--unpack", model_file, folder], check=True)
+    folder.mkdir(exist_ok=True)
+
+    models = {name: NETS[name].build() for name in names}
     for name, model in models.items():
         trainer.restore(model, workspace.checkpoint(name))
-    cascade = models.pop("detection")
-    models.update(pnet=cascade.proposal, rnet=cascade.refinement, antispoof=models.pop("spoof"))
-
-    folder = workspace.folder / "nets"
-    folder.mkdir(exist_ok=True)
+    if "detection" in models:
+        cascade = models.pop("detection")
+        models.update(pnet=cascade.proposal, rnet=cascade.refinement)
+    if "spoof" in models:
+        models["antispoof"] = models.pop("spoof")
     for name, model in models.items():
         structure, weights = model.serialise()
         (folder / f"{name}.param.bin").write_bytes(structure)

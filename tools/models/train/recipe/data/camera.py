@@ -52,6 +52,12 @@ def tone(picture, exposure=1.0, gamma=1.0, haze=0.0, cast=0.0):
     return cv2.LUT(picture, np.minimum(curve, 255).astype(np.uint8)[:, None])
 
 
+def dimmed(picture, stops):
+    """The picture with `stops` fewer stops of light, through a gamma of 2.2."""
+    curve = 255 * (_LEVELS**2.2 / 2**stops) ** (1 / 2.2)
+    return cv2.LUT(picture, np.round(curve).astype(np.uint8)[:, None])
+
+
 def saturate(picture, amount):
     grey = cv2.cvtColor(cv2.cvtColor(picture, cv2.COLOR_BGR2GRAY), cv2.COLOR_GRAY2BGR)
     return cv2.addWeighted(picture, amount, grey, 1 - amount, 0)

@@ -19,6 +19,8 @@ SMALLEST_FACE, LARGEST_FACE = 56, 176
 REACH = 1.3
 # Gap over width. Between the two the mesh cannot tell a photograph's shut eye from a narrow one.
 SHUT_EYE, OPEN_EYE = 0.122, 0.16
+# Open eyes narrower than this are few, and easily taken for shut ones.
+NARROW_EYE = 0.21
 
 
 @dataclass
@@ -125,6 +127,7 @@ class FaceBank:
         openness = self._eye_openness[::VARIANTS].mean(1)
         self.shut_eyed = np.flatnonzero(openness < SHUT_EYE)
         self.open_eyed = np.flatnonzero(openness > OPEN_EYE)
+        self.narrow_eyed = np.flatnonzero((openness > OPEN_EYE) & (openness < NARROW_EYE))
 
     def draw(self, untouched=0.25, grey=False, among=None):
         """A random face, mirrored half of the time. With the probability `untouched` it is a

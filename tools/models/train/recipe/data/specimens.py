@@ -1,4 +1,4 @@
-"""Invented identity cards and passport pages."""
+"""Invented identity cards and passport pages, and printed papers that are neither."""
 
 import functools
 import string
@@ -13,6 +13,8 @@ from . import camera, mesh
 
 WIDTH = 320
 CARD_ASPECT, PASSPORT_ASPECT = 85.6 / 54, 125 / 88
+# Width over height of a sheet of A4, and of a till receipt.
+SHEET_ASPECT, RECEIPT_ASPECT = 210 / 297, 80 / 220
 FONT_FOLDER = Path("/usr/share/fonts/truetype")
 
 
@@ -198,3 +200,16 @@ def specimen(bank, textures, with_portrait):
         if chance(0.3):
             _portrait(page, face, randint(150, WIDTH - 45), randint(40, 140), (36, 46), 0.5)
     return np.dstack([page, outline_mask(size, choice((2, 8, 11, 12, 13)))])
+
+
+def paper(textures):
+    """A printed sheet or a receipt as BGRA, `WIDTH` pixels wide: lines of text on white paper."""
+    aspect = choice((SHEET_ASPECT, SHEET_ASPECT, RECEIPT_ASPECT)) * uniform(0.97, 1.03)
+    size = (WIDTH, round(WIDTH / aspect))
+    page = camera.uneven_light(np.full((size[1], size[0], 3), colour(215, 252, 5), np.uint8), 0.05)
+    if chance(0.3):
+        share = uniform(0.02, 0.08)
+        page = cv2.addWeighted(page, 1 - share, textures.draw(size), share, 20 * share)
+    margin = randint(12, 40)
+    page = _lettering(page, (margin, WIDTH - margin), 0)
+    return np.dstack([page, outline_mask(size, 1)])

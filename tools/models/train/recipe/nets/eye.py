@@ -5,7 +5,7 @@ import numpy as np
 from torch.nn import functional
 
 from ..data import camera, mesh
-from ..data.face_bank import OPEN_EYE, SHUT_EYE, FaceBank
+from ..data.face_bank import NARROW_EYE, OPEN_EYE, SHUT_EYE, FaceBank
 from ..data.textures import Textures, lay_cover
 from ..dice import chance, gauss, log_uniform, uniform
 from ..layers import SIGMOID, SOFTMAX, Conv, Dense, Head, Net, Residual
@@ -19,6 +19,9 @@ CROP = np.array([0.7, 0.42])
 # Photographed shut eyes convince the net less than painted ones do, while open eyes leave it in no
 # doubt. This much is taken off the log-odds, so that a real blink gets below the engine's 0.2.
 LEAN_TO_SHUT = 1.5
+# Narrow, hooded and smiling eyes are open, and must stay clear of the engine's 0.25 however much
+# the net leans towards shut ones: they are drawn this often, and count this many times.
+NARROW_SHARE, NARROW_WEIGHT = 0.25, 4
 
 
 def build():
@@ -82,29 +85,33 @@ class Lesson:
             picture, _ = lay_cover(picture, middle, size[0] * uniform(0.45, 1.1), self._textures)
         picture = camera.record(camera.relight(picture), softest=seen_distance / 50)
         picture = cv2.resize(cv2.flip(picture, 1) if side else picture, (SIDE, SIDE))
-        openness = np.interp(face.eye_openness[side], (SHUT_EYE, OPEN_EYE), (0, 1))
-        return picture[..., ::-1], openness, is_covered
+        gap = face.eye_openness[side]
+        openness = np.interp(gap, (SHUT_EYE, OPEN_EYE), (0, 1))
+        weight = NARROW_WEIGHT if OPEN_EYE <= gap < NARROW_EYE else 1
+        return picture[..., ::-1], openness, is_covered, weight
 
     def example(self):
         # Decoding a face costs more than cutting an eye from it.
         while not self._waiting:
-            face = (
-                self._bank.draw(untouched=0.6, among=self._bank.shut_eyed)
-                if chance(0.05)
-                else self._bank.draw(untouched=0.1, among=self._bank.open_eyed)
-            )
+            draw = uniform(0, 1)
+            if draw < 0.05:
+                face = self._bank.draw(untouched=0.6, among=self._bank.shut_eyed)
+            elif draw < 0.05 + NARROW_SHARE:
+                face = self._bank.draw(untouched=0.5, among=self._bank.narrow_eyed)
+            else:
+                face = self._bank.draw(untouched=0.1, among=self._bank.open_eyed)
             if face.turn < 45:
                 self._waiting = [self._eye(face, side) for side in (0, 1, 0, 1)]
         return self._waiting.pop()
 
     def losses(self, model):
-        pictures, openness, is_covered = batch_of(self.example, BATCH)
+        pictures, openness, is_covered, weights = batch_of(self.example, BATCH)
         opened, covered = model(pictures)
         # A covered eye counts as open: a finger over a photograph must not pass for a blink.
         errors = functional.binary_cross_entropy_with_logits(
             opened[:, 0], openness.maximum(is_covered), reduction="none"
         )
         return {
-            "open": weighted_mean(errors, 1 - 0.7 * is_covered),
+            "open": weighted_mean(errors, (1 - 0.7 * is_covered) * weights),
             "covered": 0.5 * functional.cross_entropy(covered, is_covered.long()),
         }

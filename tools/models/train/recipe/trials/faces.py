@@ -1,5 +1,6 @@
 """Trials of the face nets. Each yields pairs of a description and a figure."""
 
+import collections
 import functools
 import json
 
@@ -7,10 +8,11 @@ import cv2
 import numpy as np
 
 from ..data import attacks, camera, mesh
+from ..data.face_bank import OPEN_EYE
 from ..data.expressions import Lids, Mouth
 from ..data.puppet import Motion, Puppet
 from ..data.textures import lay_cover
-from ..dice import choice, gauss, uniform
+from ..dice import choice, gauss, randint, uniform
 from ..nets import spoof
 from ..samples.face_clip import eased
 from ..workspace import MEASURING_FOLDER
@@ -21,6 +23,22 @@ from .material import LANDSCAPE, PORTRAIT, webcam
 _HAND_PLACED = [0, 1, 18, 22, 23, 27, 87, 93]
 _LANDMARKS = [74, 77, 52, 55, 58, 61, 84, 90]
 _CLIP_SIZE = (360, 480)
+# The engine's default `pose_yaw`, in units of pi.
+_YAW_LIMIT = 0.2
+# An open score at or below this makes the eyes count as shut; a blink must go below the second.
+_EYE_OPEN, _BLINK_OPENNESS = 0.25, 0.2
+_MESSAGES = {
+    0: "passed",
+    1: "no face",
+    2: "move closer",
+    3: "move away",
+    4: "not inside",
+    5: "bad pitch",
+    6: "bad yaw",
+    8: "too dark",
+    9: "low quality",
+    10: "eyes shut",
+}
 
 
 def _attribute(record, name):
@@ -135,6 +153,12 @@ def _acted(bench, name, sitters, motions):
     return [records for records, _ in bench.play("face", name, cases)]
 
 
+def _rises(records, flag):
+    """How often the flag goes up."""
+    values = [bool(_attribute(record, flag)) for record in records]
+    return sum(now and not before for before, now in zip([False, *values], values))
+
+
 def _ever(records, flag):
     return any(_attribute(record, flag) for record in records)
 
@@ -154,9 +178,37 @@ def actions(bench):
             for each in (*[0] * 15, 0.1, 0.3, 0.5, 0.7, 0.9, *[1] * 12)
         ]
 
+    def closures():
+        """A blink, a closure of 2 to 3 seconds, and another blink."""
+        lids, shut = Lids.random(), [1] * randint(2 * FRAMES_PER_SECOND, 3 * FRAMES_PER_SECOND)
+        closing = [0.5, 1, 1, 0.7, 0.3]
+        return [
+            Motion(closure=(each, each), lids=lids)
+            for each in (
+                *[0] * 15,
+                *closing,
+                *[0] * 20,
+                0.5,
+                *shut,
+                0.7,
+                0.3,
+                *[0] * 20,
+                *closing,
+                *[0] * 15,
+            )
+        ]
+
     yield "blinks seen", share(
         _ever(records, "eye_blink")
         for records in _acted(bench, "blinks", lambda: bench.sitters.frontal, blink)
+    )
+    told = [
+        _rises(records, "eye_blink")
+        for records in _acted(bench, "closures", lambda: bench.sitters.neutral, closures)
+    ]
+    yield "a blink, a closure of 2 to 3 s and a blink, told as 3 blinks", (
+        f"{share(count == 3 for count in told)}; "
+        + ", ".join(f"{count} in {told.count(count)}" for count in sorted(set(told)))
     )
     yield "mouth openings seen", share(
         _ever(records, "mouth_motion")
@@ -201,6 +253,160 @@ def tracking(bench):
     yield "20 degrees of pitch read as", f"{swing('pitch', 52, 67):.1f}"
 
 
+def eyes(bench):
+    """The eye net's open scores on every view of the people kept for measuring, and on their
+    frontal faces with the lids shut by the puppet."""
+    everyone = bench.sitters.frontal + bench.sitters.turned
+
+    def open_eyes(degrade):
+        for sitter in everyone:
+            yield degrade(sitter.selfie(PORTRAIT, uniform(0.45, 0.7))), None
+
+    def puppet():
+        return Puppet(
+            [each.points for each in bench.sitters.frontal], mesh.read_triangles(bench.workspace)
+        )
+
+    def filmed(sitter, picture):
+        return webcam(camera.warp(picture, sitter.framing(PORTRAIT, uniform(0.45, 0.7)), PORTRAIT))
+
+    def shut_eyes():
+        lids = puppet()
+        for sitter in bench.sitters.frontal:
+            motion = Motion(closure=(1, 1), lids=Lids.random())
+            yield filmed(sitter, lids.move(sitter.picture, sitter.points, motion)[0]), None
+
+    def narrowed(picture, points, lids, gap):
+        """The lids lowered until the eyes' mean gap is nearest `gap` of their width."""
+        tries = [
+            lids.move(picture, points, Motion(closure=(closure, closure), lids=Lids()))
+            for closure in np.arange(0.2, 0.85, 0.05)
+        ]
+        return min(
+            tries,
+            key=lambda moved: abs(np.mean([rim.openness(moved[1]) for rim in mesh.EYES]) - gap),
+        )[0]
+
+    def narrow_eyes():
+        lids = puppet()
+        for sitter in bench.sitters.frontal:
+            gap = uniform(OPEN_EYE, 0.2)
+            yield filmed(sitter, narrowed(sitter.picture, sitter.points, lids, gap)), None
+
+    def scores(name, cases):
+        records = [record for record, _ in bench.show("face", name, cases) if record["found"]]
+        return np.array(
+            [
+                record["attributes"][side]
+                for record in records
+                for side in ("left_eye_blink_ratio", "right_eye_blink_ratio")
+            ]
+        )
+
+    for name, description, cases in (
+        ("eyes_open_studio", "open eyes, studio", lambda: open_eyes(lambda picture: picture)),
+        ("eyes_open_webcam", "open eyes, webcam", lambda: open_eyes(webcam)),
+    ):
+        opened = scores(name, cases)
+        yield f"{description}, read as shut (0.25 or less)", (
+            f"{share(opened <= _EYE_OPEN)}; 1st percentile {np.percentile(opened, 1):.2f}"
+        )
+    narrow = scores("eyes_narrow", narrow_eyes)
+    yield "eyes narrowed by the puppet, webcam, read as shut", (
+        f"{share(narrow <= _EYE_OPEN)}; 1st percentile {np.percentile(narrow, 1):.2f}"
+    )
+    shut = scores("eyes_shut", shut_eyes)
+    yield "eyes shut by the puppet, webcam, read as shut", share(shut <= _EYE_OPEN)
+    yield "... below the blink's 0.2", share(shut < _BLINK_OPENNESS)
+
+
+def _messages(records):
+    """How many records carry each message of the engine."""
+    counts = collections.Counter(record["message"] for record in records)
+    return ", ".join(
+        f"{_MESSAGES.get(code, code)} {count}" for code, count in sorted(counts.items())
+    )
+
+
+def turned(bench):
+    """Faces at the distance at which the same person's frontal face is framed: that face, its
+    three-quarter views, and the face turned by the puppet within the yaw limit."""
+    frontal = {sitter.name: sitter for sitter in bench.sitters.frontal}
+
+    def framed(picture, landmarks, facing):
+        scale = uniform(0.45, 0.75) * min(PORTRAIT) / np.ptp(facing.landmarks[:, 0])
+        return camera.warp(
+            picture, camera.view(mesh.box(landmarks)[0], scale, 0, PORTRAIT), PORTRAIT
+        )
+
+    def frontal_views():
+        for sitter in bench.sitters.frontal:
+            yield framed(sitter.picture, sitter.landmarks, sitter), None
+
+    def three_quarters():
+        for sitter in bench.sitters.turned:
+            facing = frontal[sitter.name.rsplit("_", 2)[0] + "_front"]
+            yield framed(sitter.picture, sitter.landmarks, facing), None
+
+    def puppet_turned():
+        puppet = Puppet(
+            [each.points for each in bench.sitters.frontal], mesh.read_triangles(bench.workspace)
+        )
+        for sitter in bench.sitters.neutral:
+            motion = Motion(yaw=choice((-1, 1)) * uniform(10, 22))
+            yield framed(
+                puppet.move(sitter.picture, sitter.points, motion)[0], sitter.landmarks, sitter
+            ), None
+
+    for name, description, cases in (
+        ("turned_frontal", "frontal faces", frontal_views),
+        ("turned_quarters", "their three-quarter views", three_quarters),
+        ("turned_puppet", "frontal faces turned 10 to 22 degrees", puppet_turned),
+    ):
+        records = [record for record, _ in bench.show("face", name, cases) if record["found"]]
+        within = [record for record in records if abs(record["attributes"]["yaw"]) <= _YAW_LIMIT]
+        beyond = [record for record in records if abs(record["attributes"]["yaw"]) > _YAW_LIMIT]
+        for group, members in (("within", within), ("beyond", beyond)):
+            if members:
+                yield f"{description}, {group} the yaw limit, told", _messages(members)
+
+
+def light(bench):
+    """Well-lit portraits, the same with two stops less light, and in a dim room: three stops
+    less, under warm lamps, with the grain and compression of a webcam."""
+
+    def dim_room(picture):
+        picture = camera.tone(camera.dimmed(picture, 3), cast=0.08)
+        return camera.compress(camera.noise(camera.blur(picture, 0.8), 6), 60)
+
+    def portraits(change, before_wall):
+        for sitter in bench.sitters.frontal:
+            picture = (
+                sitter.selfie(PORTRAIT, 0.55)
+                if before_wall
+                else sitter.selfie_before(bench.backgrounds.draw(PORTRAIT), 0.55, 0)
+            )
+            yield change(picture), None
+
+    for change_name, change in (
+        ("lit", lambda picture: picture),
+        ("two_stops", lambda picture: camera.dimmed(picture, 2)),
+        ("dim_room", dim_room),
+    ):
+        for place, before_wall in (("studio wall", True), ("photographs", False)):
+            name = f"light_{change_name}_{'wall' if before_wall else 'backgrounds'}"
+            records = bench.show("face", name, functools.partial(portraits, change, before_wall))
+            found = [record for record, _ in records if record["found"]]
+            levels = {
+                name: [record["attributes"][name] for record in found]
+                for name in ("brightness", "scene_light")
+            }
+            yield f"{change_name.replace('_', ' ')}, before {place}, told", (
+                f"{_messages(found)}; {len(records) - len(found)} not found; "
+                + "; ".join(f"{name} {min(v):.2f} to {max(v):.2f}" for name, v in levels.items())
+            )
+
+
 def photographs(bench):
     def cases():
         for number, sitter in enumerate(bench.sitters.frontal):
@@ -238,6 +444,11 @@ def anti_spoof(bench):
             )
             yield webcam(cv2.resize(shown, PORTRAIT)), None
 
+    def filling_the_frame():
+        for sitter in 2 * bench.sitters.frontal:
+            shown = attacks.fill_frame(cv2.resize(portrait(sitter), spoof.SIZE))
+            yield webcam(cv2.resize(shown, PORTRAIT)), None
+
     for name, description, cases in (
         (
             "genuine_studio",
@@ -246,6 +457,7 @@ def anti_spoof(bench):
         ),
         ("genuine_webcam", "genuine faces above 0.5, webcam", lambda: genuine(webcam)),
         ("attacks", "simulated attacks above 0.5", attacked),
+        ("attacks_whole", "... that fill the frame, above 0.5", filling_the_frame),
     ):
         yield description, share(
             record["attributes"]["prism"] > 0.5
