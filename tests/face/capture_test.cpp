@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace kestova::test {
 namespace {
 
@@ -25,6 +27,19 @@ struct FaceCapture : testing::Test, FaceSession {
         EXPECT_FALSE(camera.isRunning());
         screen.screenshot(u"face alert "_s + alert);
         ASSERT_TRUE(screen.press(button));
+    }
+
+    /// The host's application goes to the background and back, and the task has asked about it.
+    [[nodiscard]] bool interrupt() {
+        const auto asked = [&] {
+            return std::ranges::count_if(
+                records.named(face_record::kAlertAppear),
+                [](auto& record) { return record.details[u"reason"_s] == u"systemInterrupt"_s; });
+        };
+        const auto before = asked();
+        setApplicationActive(false);
+        setApplicationActive(true);
+        return waitUntil([&] { return asked() > before; });
     }
 };
 
@@ -219,6 +234,23 @@ TEST_F(FaceCapture, BackAsksFirstAndStayingCostsARetry) {
     ASSERT_TRUE(screen.press(u"back"_s));
     answer(u"Too many attempts"_s, u"Got it"_s);
     expectEnd(202, u"K1006"_s);
+}
+
+TEST_F(FaceCapture, AnInterruptionBehindTheQuitQuestionIsAskedInItsTurn) {
+    // Whatever the user answers to the question, the interruption is asked next, and its answer
+    // ends the session.
+    std::size_t sessions = 0;
+    for (const QString& firstAnswer : {u"Quit"_s, u"Stay"_s}) {
+        SCOPED_TRACE(firstAnswer.toStdString());
+        startPlain();
+        ASSERT_TRUE(waitForCapture(++sessions));
+        ASSERT_TRUE(screen.press(u"back"_s));
+        ASSERT_EQ(waitForAlert(), u"Quit the verification?"_s);
+        ASSERT_TRUE(interrupt());
+        ASSERT_TRUE(screen.press(firstAnswer));
+        answer(u"Verification interrupted"_s, u"Quit"_s);
+        expectEnd(202, u"K1009"_s);
+    }
 }
 
 TEST_F(FaceCapture, WithoutTheDialogTwoBackPressesLeaveOnce) {

@@ -61,45 +61,20 @@ void OstraKDocBaseTask::after(Timer::Duration delay, Work work) {
 
 void OstraKDocBaseTask::reset() {
     CaptureTask::reset();
-    withdrawAlerts();
+    alerts_.withdrawAll();
 }
 
 void OstraKDocBaseTask::addAlertView(Alert alert) {
-    alerts_.push_back(std::move(alert));
-    if (alerts_.size() == 1) {
-        showFirstAlert();
-    }
-}
-
-void OstraKDocBaseTask::showFirstAlert() {
     const auto controller = currentViewController();
     if (!controller) {
-        alerts_.clear();
         return;
     }
-    Alert alert = alerts_.front();
     for (AlertButton& button : alert.buttons) {
-        button.action =
-            whileRunning([this, action = std::move(button.action)] { answerAlert(action); });
+        if (button.action) {
+            button.action = whileRunning(std::move(button.action));
+        }
     }
-    shownAlert_ = presentAlertInTurn(controller, alert);
-}
-
-void OstraKDocBaseTask::answerAlert(const Work& action) {
-    alerts_.pop_front();
-    shownAlert_.reset();
-    if (!alerts_.empty()) {
-        showFirstAlert();
-    } else if (action) {
-        action();
-    }
-}
-
-void OstraKDocBaseTask::withdrawAlerts() {
-    alerts_.clear();
-    if (const auto shown = std::exchange(shownAlert_, {})) {
-        shown->withdraw();
-    }
+    alerts_.add(controller, std::move(alert));
 }
 
 void OstraKDocBaseTask::addHostAlertView(Alert alert) {
@@ -130,7 +105,7 @@ void OstraKDocBaseTask::handleExitActionWithScene(const DocExitScene& scene) {
 }
 
 void OstraKDocBaseTask::closeFlow(bool animated, Work then) {
-    withdrawAlerts();
+    alerts_.withdrawAll();
     const auto controller = currentViewController();
     if (!controller) {
         then();

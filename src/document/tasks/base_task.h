@@ -8,15 +8,14 @@
 #include "kestova/class_registry.h"
 #include "kestova/view_controller.h"
 #include "platform/runtime/threads/timer.h"
+#include "platform/ui/screen/alert_queue.h"
 
-#include <deque>
 #include <memory>
 #include <optional>
 
 namespace kestova {
 
 class LynraDocService;
-class PendingAlert;
 
 /// What every document task has: a copy of the pipe information, so that its writes reach only the
 /// tasks after it, and the ways to end. A task may run several times. Main thread, unless it says
@@ -122,18 +121,13 @@ protected:
 private:
     QWidget* documentWidget() const;
     void setRetryTimes(qint64 times) const;
-    void showFirstAlert();
-    void answerAlert(const Work& action);
-    void withdrawAlerts();
 
     PipeInfo pipeInfo_ = std::make_shared<SharedDictionary>();
     std::shared_ptr<const OstraKDocProtocolModel> protocolModel_;
     std::shared_ptr<OstraKDocLocalLogicDataModel> logicDataModel_;
     qint64 currentRetryCnt_ = 0;
     qint64 restartIndex_ = 0;
-    /// The first is on the screen, or waiting for an alert of someone else to go.
-    std::deque<Alert> alerts_;
-    std::shared_ptr<PendingAlert> shownAlert_;
+    AlertSequence alerts_;
 };
 
 using DocTaskClasses = ClassFamily<OstraKDocBaseTask>;

@@ -151,7 +151,7 @@ void NVXLynraBaseTask::displayAlertViewWithTitle(const QString& title, const QSt
         alert.buttons.push_back(std::move(second));
     }
     if (const auto controller = currentViewController()) {
-        controller->presentAlert(std::move(alert));
+        alerts_.add(controller, std::move(alert));
     }
 }
 
@@ -176,6 +176,7 @@ void NVXLynraBaseTask::displayAlertOnHost(Alert alert) {
 }
 
 void NVXLynraBaseTask::dismissViewControllerAnimated(bool animated, Work completion) {
+    alerts_.withdrawAll();
     const auto controller = currentViewController();
     if (!controller) {
         runIfGiven(completion);

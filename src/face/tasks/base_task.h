@@ -6,6 +6,7 @@
 #include "kestova/alert.h"
 #include "kestova/navigation_controller.h"
 #include "platform/runtime/lifetime.h"
+#include "platform/ui/screen/alert_queue.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -74,8 +75,8 @@ protected:
     // Alerts.
 
     AlertButton exitButton(const QString& scene, const QString& title, qint64 exitReason);
-    /// On the face screen, unless that has an alert already. The second button needs both a title
-    /// and an action.
+    /// On the face screen, in turn with this task's other alerts (an `AlertSequence`); without a
+    /// face screen nothing is shown. The second button needs both a title and an action.
     void displayAlertViewWithTitle(const QString& title, const QString& message, AlertButton first,
                                    AlertButton second = {});
     /// The left button leaves, and the right one retries.
@@ -84,7 +85,8 @@ protected:
     /// For the tasks that run before the face screen exists. Ends the task if it cannot be shown.
     void displayAlertOnHost(Alert alert);
 
-    /// Takes the face screen away with its alert, and forgets it. The completion always runs.
+    /// Takes the face screen away with this task's alerts, shown or waiting, and forgets it. The
+    /// completion always runs.
     void dismissViewControllerAnimated(bool animated, Work completion = {});
 
     // The engine and the monitor.
@@ -114,6 +116,8 @@ private:
     qint64 currentRetryCnt_ = 0;
     bool isLoginMode_ = false;
     std::shared_ptr<KestovaLogMonitor> monitor_;
+    /// Not withdrawn by a reset: an alert that overtakes a restart decides how the next run goes.
+    AlertSequence alerts_;
 };
 
 } // namespace kestova

@@ -200,6 +200,35 @@ TEST_F(Controllers, ShowAlertsInTurnUnlessTheyAreWithdrawnFirst) {
     EXPECT_THAT(log, ElementsAre("stay"));
 }
 
+TEST_F(Controllers, ShowTheAlertsOfASequenceOneAfterAnotherAndHeedTheLastAnswer) {
+    test::SkippingClock clock;
+    const Alert timeUp{u"Time is up"_s, {}, {{u"Quit"_s, note(u"quit"_s)}}};
+    AlertSequence alerts;
+    // A controller on no screen drops its alert, and holds up none behind it.
+    alerts.add(page(u"Gone"_s), question());
+    ASSERT_TRUE(screen.host()->presentAlert({u"First"_s, {}, {{u"OK"_s}}}));
+    alerts.add(screen.host(), question());
+    alerts.add(screen.host(), timeUp);
+    ASSERT_TRUE(screen.press(u"OK"_s));
+    clock.skip(1s);
+    EXPECT_EQ(screen.alert()->title, u"Leave verification?"_s);
+
+    ASSERT_TRUE(screen.press(u"Leave"_s));
+    EXPECT_EQ(screen.alert()->title, u"Time is up"_s);
+    ASSERT_TRUE(screen.press(u"Quit"_s));
+    EXPECT_FALSE(screen.alert());
+    EXPECT_THAT(log, ElementsAre("quit"));
+
+    alerts.add(screen.host(), question());
+    alerts.add(screen.host(), timeUp);
+    alerts.withdrawAll();
+    clock.skip(1s);
+    EXPECT_FALSE(screen.alert());
+    alerts.add(screen.host(), timeUp);
+    ASSERT_TRUE(screen.press(u"Quit"_s));
+    EXPECT_THAT(log, ElementsAre("quit", "quit"));
+}
+
 TEST_F(Controllers, HearOfEachRealChangeOfTheApplicationStateOnce) {
     test::setApplicationActive(true);
     const auto resign =

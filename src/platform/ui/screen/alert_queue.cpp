@@ -53,4 +53,56 @@ std::shared_ptr<PendingAlert> presentAlertInTurn(const std::weak_ptr<ViewControl
     return pending;
 }
 
+AlertSequence::AlertSequence() : state_(std::make_shared<State>()) {}
+
+void AlertSequence::add(std::weak_ptr<ViewController> controller, Alert alert) {
+    state_->waiting.push_back({std::move(controller), std::move(alert)});
+    if (state_->waiting.size() == 1) {
+        showFirst(state_);
+    }
+}
+
+void AlertSequence::withdrawAll() {
+    state_->waiting.clear();
+    ++state_->turn;
+    if (const auto shown = std::exchange(state_->shown, {})) {
+        shown->withdraw();
+    }
+}
+
+void AlertSequence::showFirst(const std::shared_ptr<State>& state) {
+    // Copies: a controller that cannot show it empties the line at once.
+    const std::weak_ptr<ViewController> controller = state->waiting.front().controller;
+    Alert alert = state->waiting.front().alert;
+    const std::weak_ptr<State> weakState = state;
+    const quint64 turn = ++state->turn;
+    for (AlertButton& button : alert.buttons) {
+        button.action = [weakState, turn, action = std::move(button.action)] {
+            if (const auto alive = weakState.lock()) {
+                answer(alive, turn, action);
+            }
+        };
+    }
+    // A controller that cannot show this one cannot show those behind it either.
+    const Work dropLine = [weakState] {
+        if (const auto alive = weakState.lock()) {
+            alive->waiting.clear();
+        }
+    };
+    state->shown = presentAlertInTurn(controller, alert, dropLine);
+}
+
+void AlertSequence::answer(const std::shared_ptr<State>& state, quint64 turn, const Work& action) {
+    if (turn != state->turn) {
+        return;
+    }
+    state->waiting.pop_front();
+    state->shown.reset();
+    if (!state->waiting.empty()) {
+        showFirst(state);
+    } else if (action) {
+        action();
+    }
+}
+
 } // namespace kestova

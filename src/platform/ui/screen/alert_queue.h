@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -39,5 +40,39 @@ private:
 /// screen by then, `otherwise` runs instead. The caller may keep the handle to withdraw the alert.
 std::shared_ptr<PendingAlert> presentAlertInTurn(const std::weak_ptr<ViewController>& controller,
                                                  const Alert& alert, const Work& otherwise = {});
+
+/// The alerts of one owner, shown one at a time in the order in which they came, each in its turn
+/// with those of others on its controller. An alert that another has come behind only makes way
+/// for it: the later one tells what has happened since, so its answer is the one that counts.
+/// Main thread, but it may be released on any thread; a button pressed after that only closes
+/// its alert.
+class AlertSequence {
+public:
+    AlertSequence();
+
+    /// Once a controller is gone or on no screen, its alerts and those behind them are dropped.
+    void add(std::weak_ptr<ViewController> controller, Alert alert);
+    /// Takes every alert away, shown or waiting, and runs none of their actions.
+    void withdrawAll();
+
+private:
+    struct Waiting {
+        std::weak_ptr<ViewController> controller;
+        Alert alert;
+    };
+    struct State {
+        /// The first is on the screen, or waiting for an alert of someone else to go.
+        std::deque<Waiting> waiting;
+        std::shared_ptr<PendingAlert> shown;
+        /// Counts the alerts put up and the withdrawals, so that a button of an alert that is
+        /// no longer the first answers nothing.
+        quint64 turn = 0;
+    };
+
+    static void showFirst(const std::shared_ptr<State>& state);
+    static void answer(const std::shared_ptr<State>& state, quint64 turn, const Work& action);
+
+    std::shared_ptr<State> state_;
+};
 
 } // namespace kestova
