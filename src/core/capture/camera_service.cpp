@@ -141,7 +141,13 @@ void KestovaCameraService::startCamera() {
             (*running)(std::move(frame));
         }
     };
-    session_ = makeFeed([relay, frames = device_->start(frameSize_, sink)] {});
+    const auto lost = [queue = cameraProcessingQueue_, weak = weak_from_this(),
+                       relay = std::weak_ptr(relay)] {
+        if (relay.lock()) {
+            queue.async([weak] { reportLoss(weak); });
+        }
+    };
+    session_ = makeFeed([relay, frames = device_->startWatching(frameSize_, sink, lost)] {});
 }
 
 void KestovaCameraService::stopCamera() {
@@ -169,6 +175,16 @@ void KestovaCameraService::deliver(const std::weak_ptr<KestovaCameraService>& se
     }
     if (receiver) {
         receiver->cameraControllerCaptureOutput(frame);
+    }
+}
+
+void KestovaCameraService::reportLoss(const std::weak_ptr<KestovaCameraService>& service) {
+    std::shared_ptr<KestovaCameraServiceDelegate> receiver;
+    if (const auto alive = service.lock(); alive && alive->isRunning()) {
+        receiver = alive->delegate();
+    }
+    if (receiver) {
+        receiver->cameraControllerDidLoseCamera();
     }
 }
 
