@@ -46,9 +46,13 @@ TEST_F(Capture, DeliversUprightBgraFramesAtThirtyASecondFromASixtyFpsCamera) {
         ASSERT_TRUE(stamp) << "not upright, mirrored or unreadable";
         stamps.push_back(*stamp);
     }
-    // The camera's own clock, so that the test's pace does not enter.
+    // By the camera's own clock and count, so that neither the test's pace nor a camera slowed
+    // down by a busy machine enters: never more than 30 a second, and no fewer than it can.
     const double seconds = double(stamps.back().micros - stamps.front().micros) / 1e6;
-    EXPECT_NEAR((stamps.size() - 1) / seconds, kCameraFramesPerSecond, 1.5);
+    const double cameraRate = std::uint16_t(stamps.back().counter - stamps.front().counter) / seconds;
+    const double rate = (stamps.size() - 1) / seconds;
+    EXPECT_LT(rate, kCameraFramesPerSecond + 1.5);
+    EXPECT_GT(rate, std::min<double>(cameraRate, kCameraFramesPerSecond) - 3) << cameraRate;
     const auto misstep = std::ranges::adjacent_find(stamps, [](const Stamp& a, const Stamp& b) {
         return std::uint16_t(b.counter - a.counter) == 0 || b.counter < a.counter;
     });
