@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(Capture, DeliversUprightBgraFramesAtThirtyASecondFromASixtyFpsCamera) {
-    ASSERT_TRUE(cameras->start(u"stamped"_s, kWebcam, 60, VirtualCameras::kStamps));
+    ASSERT_TRUE(cameras->start(u"stamped"_s, kWebcam, 60, {VirtualCameras::kStamps}));
     const auto service = open(kSessionPreset640x480);
     service->startCamera();
     constexpr std::size_t kFrames = 61;
@@ -49,7 +49,8 @@ TEST_F(Capture, DeliversUprightBgraFramesAtThirtyASecondFromASixtyFpsCamera) {
     // By the camera's own clock and count, so that neither the test's pace nor a camera slowed
     // down by a busy machine enters: never more than 30 a second, and no fewer than it can.
     const double seconds = double(stamps.back().micros - stamps.front().micros) / 1e6;
-    const double cameraRate = std::uint16_t(stamps.back().counter - stamps.front().counter) / seconds;
+    const double cameraRate =
+        std::uint16_t(stamps.back().counter - stamps.front().counter) / seconds;
     const double rate = (stamps.size() - 1) / seconds;
     EXPECT_LT(rate, kCameraFramesPerSecond + 1.5);
     EXPECT_GT(rate, std::min<double>(cameraRate, kCameraFramesPerSecond) - 3) << cameraRate;
@@ -60,7 +61,7 @@ TEST_F(Capture, DeliversUprightBgraFramesAtThirtyASecondFromASixtyFpsCamera) {
 }
 
 TEST_F(Capture, StopsAndStartsAtFullHdWithoutHoldingUpTheMainThread) {
-    ASSERT_TRUE(cameras->start(u"full-hd"_s, kFullHd, 30, VirtualCameras::kStamps));
+    ASSERT_TRUE(cameras->start(u"full-hd"_s, kFullHd, 30, {VirtualCameras::kStamps}));
     constexpr int kCycles = 50;
     Clock::duration longest{};
     const auto timed = [&](const auto& call) {
@@ -82,7 +83,7 @@ TEST_F(Capture, StopsAndStartsAtFullHdWithoutHoldingUpTheMainThread) {
 }
 
 TEST_F(Capture, TellsOfAVanishedCameraAndFindsItWhenItComesBack) {
-    ASSERT_TRUE(cameras->start(u"unplugged"_s, kWebcam, 30, VirtualCameras::kStamps));
+    ASSERT_TRUE(cameras->start(u"unplugged"_s, kWebcam, 30, {VirtualCameras::kStamps}));
     auto service = open(kSessionPreset640x480);
     service->startCamera();
     ASSERT_TRUE(receiver->arrivals.waitFor(5));
@@ -94,7 +95,7 @@ TEST_F(Capture, TellsOfAVanishedCameraAndFindsItWhenItComesBack) {
     EXPECT_EQ(receiver->losses.count(), 1U);
     service.reset();
 
-    ASSERT_TRUE(cameras->start(u"unplugged"_s, kWebcam, 30, VirtualCameras::kStamps));
+    ASSERT_TRUE(cameras->start(u"unplugged"_s, kWebcam, 30, {VirtualCameras::kStamps}));
     const std::size_t before = receiver->arrivals.count();
     service = open(kSessionPreset640x480);
     service->startCamera();

@@ -1,15 +1,16 @@
 // A camera that PipeWire offers to every program of its session, as a desktop offers a webcam. It
 // shows a picture or a clip in a loop, or stamps each frame with the time at which it was made.
 //
-//     kestova-virtual-camera NAME WIDTHxHEIGHT FPS (stamp | FILE)
+//     kestova-virtual-camera NAME WIDTHxHEIGHT FPS (stamp | FILE...)
 //
-// It streams YUY2, as most webcams do, until it is ended with SIGTERM or SIGINT; the camera then
-// vanishes from the session.
+// SIGUSR1 moves it on to the next file, as a user turns a card over. It streams YUY2, as most
+// webcams do, until it is ended with SIGTERM or SIGINT; the camera then vanishes from the session.
 
 #include "platform/devices/clip_reader.h"
 #include "support/camera/stamp.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QStringList>
 
 #include <gst/app/gstappsrc.h>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -30,9 +32,14 @@ using namespace kestova;
 using Clock = std::chrono::steady_clock;
 
 std::atomic<bool> ended = false;
+std::atomic<int> turns = 0;
 
 void end(int) {
     ended = true;
+}
+
+void turn(int) {
+    ++turns;
 }
 
 struct Options {
@@ -40,11 +47,11 @@ struct Options {
     QSize size;
     int fps = 0;
     /// Empty for stamps.
-    QString file;
+    QStringList files;
 };
 
 std::optional<Options> parse(const QStringList& arguments) {
-    if (arguments.size() != 5) {
+    if (arguments.size() < 5) {
         return std::nullopt;
     }
     const QStringList size = arguments[2].split(u'x');
@@ -53,18 +60,20 @@ std::optional<Options> parse(const QStringList& arguments) {
         options.size = {size[0].toInt(), size[1].toInt()};
     }
     if (arguments[4] != u"stamp") {
-        options.file = arguments[4];
+        options.files = arguments.mid(4);
     }
     return options.size.isEmpty() || options.fps <= 0 ? std::nullopt : std::optional(options);
 }
 
-/// The picture cut to the camera's shape and scaled to its size.
-QImage filling(const QImage& picture, QSize size) {
-    const QImage scaled =
-        picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QRect middle(QPoint(), size);
-    middle.moveCenter(scaled.rect().center());
-    return scaled.copy(middle).convertToFormat(QImage::Format_RGB32);
+/// The whole picture in the middle of the camera's, as a person stands before a webcam: a tall
+/// picture gets black bars at its sides.
+QImage fitting(const QImage& picture, QSize size) {
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    QRect place(QPoint(), picture.size().scaled(size, Qt::KeepAspectRatio));
+    place.moveCenter(frame.rect().center());
+    QPainter(&frame).drawImage(place, picture);
+    return frame;
 }
 
 /// Plays a file in a loop, one frame for each of the camera's.
@@ -81,7 +90,7 @@ public:
             reader_ = ClipReader::open(path_);
             frame = reader_ ? reader_->nextFrame() : QImage();
         }
-        filled_ = frame.isNull() ? QImage() : filling(frame, size_);
+        filled_ = frame.isNull() ? QImage() : fitting(frame, size_);
         return filled_;
     }
 
@@ -155,14 +164,19 @@ int stream(const Options& options) {
     }
     GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "source");
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    Show show(options.file, options.size);
+    std::optional<Show> show;
+    int shown = -1;
     const auto interval = std::chrono::microseconds(1'000'000 / options.fps);
     std::uint16_t counter = 0;
     for (auto due = Clock::now(); !ended; std::this_thread::sleep_until(due += interval)) {
+        if (const int next = turns % std::max(int(options.files.size()), 1);
+            !options.files.isEmpty() && next != shown) {
+            show.emplace(options.files[next], options.size);
+            shown = next;
+        }
         const QImage frame =
-            options.file.isEmpty()
-                ? test::drawStamp(options.size, {test::stampMicrosNow(), counter++})
-                : show.next();
+            show ? show->next()
+                 : test::drawStamp(options.size, {test::stampMicrosNow(), counter++});
         if (!frame.isNull()) {
             push(source, frame);
         }
@@ -188,5 +202,6 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGTERM, end);
     std::signal(SIGINT, end);
+    std::signal(SIGUSR1, turn);
     return stream(*options);
 }

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <csignal>
 #include <thread>
 
 namespace kestova::test {
@@ -123,7 +124,7 @@ bool VirtualCameras::launch(QProcess& process, const QString& program,
     return true;
 }
 
-bool VirtualCameras::start(const QString& name, QSize size, int fps, const QString& file) {
+bool VirtualCameras::start(const QString& name, QSize size, int fps, const QStringList& files) {
     auto& camera = cameras_[name];
     if (camera) {
         end(*camera);
@@ -131,8 +132,15 @@ bool VirtualCameras::start(const QString& name, QSize size, int fps, const QStri
     camera = std::make_unique<QProcess>();
     const QString sizeText = u"%1x%2"_s.arg(size.width()).arg(size.height());
     return isRunning_ &&
-           launch(*camera, cameraProgram(), {name, sizeText, QString::number(fps), file}) &&
+           launch(*camera, cameraProgram(),
+                  QStringList{name, sizeText, QString::number(fps)} + files) &&
            pollFor([&] { return isListed(name); }, std::chrono::milliseconds(kStartMilliseconds));
+}
+
+void VirtualCameras::turn(const QString& name) {
+    if (const auto found = cameras_.find(name); found != cameras_.end()) {
+        ::kill(pid_t(found->second->processId()), SIGUSR1);
+    }
 }
 
 bool VirtualCameras::stop(const QString& name) {

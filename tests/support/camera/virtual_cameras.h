@@ -35,8 +35,11 @@ public:
     /// Whether the session came up.
     bool isRunning() const { return isRunning_; }
 
-    /// Starts a camera that shows `file` (or `kStamps`) in a loop, and waits until it is listed.
-    [[nodiscard]] bool start(const QString& name, QSize size, int fps, const QString& file);
+    /// Starts a camera that shows the first of `files` (or `kStamps`) in a loop, and waits until
+    /// it is listed.
+    [[nodiscard]] bool start(const QString& name, QSize size, int fps, const QStringList& files);
+    /// Has it show its next file, or its first after the last.
+    void turn(const QString& name);
     /// Unplugs it: ends it and waits until it is no longer listed.
     [[nodiscard]] bool stop(const QString& name);
 
