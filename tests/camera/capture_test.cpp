@@ -80,6 +80,8 @@ TEST_F(Capture, StopsAndStartsAtFullHdWithoutHoldingUpTheMainThread) {
         timed([&] { service.reset(); });
     }
     EXPECT_LT(longest, kStall);
+    RecordProperty("longest_call_us",
+                   int(std::chrono::duration_cast<std::chrono::microseconds>(longest).count()));
 }
 
 TEST_F(Capture, TellsOfAVanishedCameraAndFindsItWhenItComesBack) {

@@ -54,7 +54,12 @@ public:
     Feed start(QSize size, FrameSink sink) override { return startWatching(size, sink, {}); }
 
     Feed startWatching(QSize size, FrameSink sink, Work lost) override {
-        const auto format = gst::chooseFormat(source_.formats, size);
+        auto format = gst::chooseFormat(source_.formats, size);
+        // A node that GStreamer feeds into PipeWire corrupts its buffers when its reader asks for
+        // a rate (PipeWire 0.3.65), so there the rate stays open and only the pace thins it.
+        if (format && source_.isPipeWireNode) {
+            format->offersCameraRate = false;
+        }
         if (!format) {
             if (lost) {
                 postToGlobal(lost);

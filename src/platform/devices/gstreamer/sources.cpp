@@ -52,6 +52,7 @@ VideoSource sourceOf(GstDevice* device) {
     }
     const QString node = textProperty(properties.get(), "node.name");
     source.key = node.isEmpty() ? path + u'|' + source.name : node;
+    source.isPipeWireNode = !node.isEmpty();
     return source;
 }
 
