@@ -47,5 +47,19 @@ TEST_F(RealCameraFlow, DocumentReachesAVerdict) {
     EXPECT_EQ(flow.waitForAnswer(), kLinkedUp) << qPrintable(flow.screen.texts().join(u"|"_s));
 }
 
+TEST_F(RealCameraFlow, EndsAFaceCaptureWhoseCameraVanishesWithItsNotice) {
+    // A card, so that the capture goes on until the camera has gone.
+    ASSERT_TRUE(show({u"samples/card_front.jpg"_s}));
+    flow.start(FlowKind::Face);
+    ASSERT_TRUE(flow.screen.waitForText(u"Put your face in the circle"_s));
+
+    ASSERT_TRUE(cameras->stop(u"webcam"_s));
+    const auto notice = flow.screen.waitForAlert();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message, u"No usable camera was found on this device."_s);
+    ASSERT_TRUE(flow.screen.press(u"Got it"_s));
+    EXPECT_NE(flow.waitForAnswer(), u"no answer"_s);
+}
+
 } // namespace
 } // namespace kestova::test

@@ -54,12 +54,7 @@ public:
     Feed start(QSize size, FrameSink sink) override { return startWatching(size, sink, {}); }
 
     Feed startWatching(QSize size, FrameSink sink, Work lost) override {
-        auto format = gst::chooseFormat(source_.formats, size);
-        // A node that GStreamer feeds into PipeWire corrupts its buffers when its reader asks for
-        // a rate (PipeWire 0.3.65), so there the rate stays open and only the pace thins it.
-        if (format && source_.isPipeWireNode) {
-            format->offersCameraRate = false;
-        }
+        const auto format = gst::chooseFormat(source_.formats, size);
         if (!format) {
             if (lost) {
                 postToGlobal(lost);

@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <gst/app/gstappsink.h>
-
 #include <algorithm>
 #include <csignal>
 #include <thread>
@@ -53,38 +51,6 @@ void end(QProcess& process) {
         process.kill();
         process.waitForFinished(kEndMilliseconds);
     }
-}
-
-/// PipeWire's GStreamer sink (0.3.65) now and then corrupts its buffers, and crashes, when its
-/// first reader connects and renegotiates. So each camera is read once before a test reads it,
-/// and started again if that went wrong: the test then meets a camera that has settled.
-constexpr int kStartAttempts = 3;
-constexpr int kSettlingFrames = 10;
-
-bool streamsSteadily(const QString& name) {
-    const QByteArray description =
-        u"pipewiresrc target-object=%1 ! videoconvert ! video/x-raw,format=BGRA ! appsink "
-        u"name=sink max-buffers=1 drop=true sync=false"_s.arg(name)
-            .toUtf8();
-    GstElement* pipeline = gst_parse_launch(description.constData(), nullptr);
-    if (pipeline == nullptr) {
-        return false;
-    }
-    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    int frames = 0;
-    while (frames < kSettlingFrames) {
-        GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 2 * GST_SECOND);
-        if (sample == nullptr) {
-            break;
-        }
-        gst_sample_unref(sample);
-        ++frames;
-    }
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(sink);
-    gst_object_unref(pipeline);
-    return frames == kSettlingFrames;
 }
 
 } // namespace
@@ -159,23 +125,16 @@ bool VirtualCameras::launch(QProcess& process, const QString& program,
 }
 
 bool VirtualCameras::start(const QString& name, QSize size, int fps, const QStringList& files) {
-    const QString sizeText = u"%1x%2"_s.arg(size.width()).arg(size.height());
-    const QStringList arguments = QStringList{name, sizeText, QString::number(fps)} + files;
-    for (int attempt = 0; isRunning_ && attempt < kStartAttempts; ++attempt) {
-        auto& camera = cameras_[name];
-        if (camera) {
-            end(*camera);
-        }
-        camera = std::make_unique<QProcess>();
-        if (launch(*camera, cameraProgram(), arguments) &&
-            pollFor([&] { return isListed(name); },
-                    std::chrono::milliseconds(kStartMilliseconds)) &&
-            streamsSteadily(name) && camera->state() == QProcess::Running) {
-            return true;
-        }
-        qWarning("The virtual camera %s failed to stream; starting it again", qUtf8Printable(name));
+    auto& camera = cameras_[name];
+    if (camera) {
+        end(*camera);
     }
-    return false;
+    camera = std::make_unique<QProcess>();
+    const QString sizeText = u"%1x%2"_s.arg(size.width()).arg(size.height());
+    return isRunning_ &&
+           launch(*camera, cameraProgram(),
+                  QStringList{name, sizeText, QString::number(fps)} + files) &&
+           pollFor([&] { return isListed(name); }, std::chrono::milliseconds(kStartMilliseconds));
 }
 
 void VirtualCameras::turn(const QString& name) {

@@ -52,7 +52,6 @@ VideoSource sourceOf(GstDevice* device) {
     }
     const QString node = textProperty(properties.get(), "node.name");
     source.key = node.isEmpty() ? path + u'|' + source.name : node;
-    source.isPipeWireNode = !node.isEmpty();
     return source;
 }
 

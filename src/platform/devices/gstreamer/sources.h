@@ -18,8 +18,6 @@ struct VideoSource {
     QString key;
     /// The device file whose controls it has, where it is a V4L2 camera.
     std::optional<QString> controlsPath;
-    /// Whether PipeWire offers it, rather than V4L2 directly.
-    bool isPipeWireNode = false;
     std::vector<VideoFormat> formats;
 };
 
