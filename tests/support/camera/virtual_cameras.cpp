@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <csignal>
+
+#include <sys/prctl.h>
 #include <thread>
 
 namespace kestova::test {
@@ -113,6 +115,8 @@ bool VirtualCameras::startSession() {
 bool VirtualCameras::launch(QProcess& process, const QString& program,
                             const QStringList& arguments) {
     process.setProcessEnvironment(environment_);
+    // A test that crashes takes its session with it, rather than leaving it to hold CTest's pipe.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(program, arguments);
