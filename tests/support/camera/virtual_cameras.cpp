@@ -9,10 +9,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <csignal>
-
-#include <sys/prctl.h>
 #include <thread>
 
 namespace kestova::test {
