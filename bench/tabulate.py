@@ -30,6 +30,9 @@ FIGURES = [
     ("startToFirstAnalysedFrame", "ms", 200),
     ("heapOverFaceRuns", "warm_KiB", None),
     ("heapOverFaceRuns", "grown_KiB", None),
+    ("cameraToDelegate", "latency_ms", None),
+    ("cameraToDelegate", "fps", None),
+    ("cameraToDelegate", "main_share", None),
 ]
 
 

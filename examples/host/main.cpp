@@ -2,6 +2,7 @@
 #include "options.h"
 #include "progress.h"
 #include "screen_watcher.h"
+#include <kestova/camera.h>
 #include <kestova/configurator.h>
 #include <kestova/main_screen.h>
 #include <kestova/navigation_controller.h>
@@ -39,6 +40,9 @@ void endFlowWithWindow(Progress& progress) {
 }
 
 int run(const Options& options) {
+    if (options.asksForCamera) {
+        return kestova::hasCamera(kestova::CameraPosition::Front) ? 0 : 1;
+    }
     setUpCameras(options);
     const auto progress = Progress::follow(options);
     endFlowWithWindow(*progress);

@@ -70,6 +70,7 @@ Options parseOptions(const QStringList& arguments) {
         {"document-back", "Takes its place when the other side is asked for.", "FILE"},
         {"screenshots", "Saves a picture of each screen.", "DIR"},
         {"unattended", "Presses the buttons itself."},
+        {"has-camera", "Exits with 0 when a flow would find a camera, else with 1."},
     });
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
@@ -79,6 +80,9 @@ Options parseOptions(const QStringList& arguments) {
     }
     if (!parser.positionalArguments().isEmpty()) {
         fail("unexpected argument " + parser.positionalArguments().first());
+    }
+    if (parser.isSet("has-camera")) {
+        return {.asksForCamera = true};
     }
     if (!parser.isSet("client-config")) {
         fail("--client-config is required (see --help)");

@@ -17,6 +17,8 @@ struct Options {
     /// Empty for none.
     QString screenshotFolder;
     bool isUnattended = false;
+    /// Only tells, by the exit status, whether the machine has a camera; runs no flow.
+    bool asksForCamera = false;
 };
 
 /// Throws a std::runtime_error of one line for a wrong option and for a file that cannot be used.

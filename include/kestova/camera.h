@@ -26,4 +26,8 @@ KESTOVA_EXPORT bool setCameraFile(CameraPosition position, const QString& path,
 /// Goes back to the machine's own camera.
 KESTOVA_EXPORT void clearCameraFile(CameraPosition position);
 
+/// Whether a capture would find a camera at `position`: a file put there, or one of the machine's
+/// own. Any thread; asking for the machine's cameras may take a few milliseconds.
+KESTOVA_EXPORT bool hasCamera(CameraPosition position);
+
 } // namespace kestova

@@ -155,8 +155,14 @@ void KestovaCameraService::startCamera() {
             (*running)(std::move(frame));
         }
     };
-    session_ =
-        makeFeed([relay, frames = device_->start(band.isEmpty() ? frameSize_ : band, sink)] {});
+    const auto lost = [queue = cameraProcessingQueue_, weak = weak_from_this(),
+                       relay = std::weak_ptr(relay)] {
+        if (relay.lock()) {
+            queue.async([weak] { reportLoss(weak); });
+        }
+    };
+    session_ = makeFeed([relay, frames = device_->startWatching(band.isEmpty() ? frameSize_ : band,
+                                                                sink, lost)] {});
 }
 
 void KestovaCameraService::stopCamera() {
@@ -184,6 +190,16 @@ void KestovaCameraService::deliver(const std::weak_ptr<KestovaCameraService>& se
     }
     if (receiver) {
         receiver->cameraControllerCaptureOutput(frame);
+    }
+}
+
+void KestovaCameraService::reportLoss(const std::weak_ptr<KestovaCameraService>& service) {
+    std::shared_ptr<KestovaCameraServiceDelegate> receiver;
+    if (const auto alive = service.lock(); alive && alive->isRunning()) {
+        receiver = alive->delegate();
+    }
+    if (receiver) {
+        receiver->cameraControllerDidLoseCamera();
     }
 }
 

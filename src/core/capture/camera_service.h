@@ -80,6 +80,10 @@ public:
     /// On the service's queue, in order. It may wait for the main thread; of the frames that come
     /// meanwhile, all but the newest are dropped.
     virtual void cameraControllerCaptureOutput(const CameraFrame& /*frame*/) {}
+
+    /// On the service's queue, once for each start, when the running camera has vanished or
+    /// failed. No frame follows until the camera is started again.
+    virtual void cameraControllerDidLoseCamera() {}
 };
 
 /// The configuration for upright video frames from the camera at `position`.
@@ -163,6 +167,7 @@ private:
     std::shared_ptr<CameraDevice> chooseCamera(CameraPosition position);
     static void deliver(const std::weak_ptr<KestovaCameraService>& service,
                         const CameraFrame& frame);
+    static void reportLoss(const std::weak_ptr<KestovaCameraService>& service);
     std::vector<PictureHandler> takePictureHandlers();
     float calcGainRange(float gain) const;
 

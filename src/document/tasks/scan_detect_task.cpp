@@ -268,6 +268,22 @@ void OstraKDocScanDetectTask::quit() {
     dismissFlow([this] { handleExitActionWithScene(kDocScanQuit); });
 }
 
+void OstraKDocScanDetectTask::cameraControllerDidLoseCamera() {
+    postToMain(whileRunning([this] {
+        if (isPause_ || isComplete_) {
+            return;
+        }
+        isPause_ = true;
+        pauseTask();
+        const auto leave = [this] {
+            dismissFlow([this] { handleExitActionWithScene(kDocCameraRefused); });
+        };
+        addAlertView(OstraKDocAlertController::createAlertWithType(DocAlertType::SystemError,
+                                                                   whileRunning(leave)));
+        showState(CaptureState::Failed);
+    }));
+}
+
 void OstraKDocScanDetectTask::popSystemError() {
     const auto leave = [this] {
         dismissFlow([this] { handleExitActionWithScene(kDocEngineFailure); });

@@ -8,6 +8,7 @@
 #include "face/tasks/scenes.h"
 #include "face/utils.h"
 #include "platform/runtime/literals.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/runtime/values.h"
 
 namespace kestova {
@@ -106,6 +107,15 @@ void NVXLynraDetectTask::cameraControllerCaptureOutput(const CameraFrame& frame)
     if (const auto instance = instance_.get()) {
         instance->processImage(frame.image, 0, {{kFrameTypeKey, QString()}});
     }
+}
+
+void NVXLynraDetectTask::cameraControllerDidLoseCamera() {
+    postToMain(whileRunning([this] {
+        if (!isTaskPause_) {
+            pauseTimerAndServices();
+            popCameraInitFailed();
+        }
+    }));
 }
 
 void NVXLynraDetectTask::frameDidUpdate(LynraServiceInstance&, const LynraFaceState& state) {

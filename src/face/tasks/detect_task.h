@@ -35,6 +35,8 @@ public:
 
     /// On the camera's queue. Returns once the engine has judged the frame.
     void cameraControllerCaptureOutput(const CameraFrame& frame) override;
+    /// Tells the user that there is no camera, as when none could be opened.
+    void cameraControllerDidLoseCamera() override;
 
     void frameDidUpdate(LynraServiceInstance& service, const LynraFaceState& state) override;
     void triggerEvent(LynraServiceInstance& service, const QVariantMap& event) override;

@@ -78,6 +78,12 @@ public:
     /// A camera that fails or is unplugged falls silent.
     [[nodiscard]] virtual Feed start(QSize size, FrameSink sink) = 0;
 
+    /// As `start`, and runs `lost` once, on a background thread, when the camera vanishes or fails
+    /// while the feed is held. A device that cannot tell only falls silent.
+    [[nodiscard]] virtual Feed startWatching(QSize size, FrameSink sink, Work /*lost*/) {
+        return start(size, std::move(sink));
+    }
+
     // A control that the device lacks gives false and never calls `inEffect`. Otherwise `inEffect`,
     // which may be empty, runs once on a background thread.
 

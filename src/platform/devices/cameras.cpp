@@ -5,6 +5,7 @@
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/threads/queues.h"
 
+#include <algorithm>
 #include <map>
 
 namespace kestova {
@@ -62,6 +63,11 @@ CameraDevices cameraDevices() {
         devices.push_back(file.second);
     }
     return devices;
+}
+
+bool hasCamera(CameraPosition position) {
+    return std::ranges::any_of(cameraDevices(),
+                               [&](const auto& device) { return device->position() == position; });
 }
 
 CameraAuthorization cameraAuthorizationStatus() {

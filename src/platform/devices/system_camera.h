@@ -6,8 +6,9 @@
 
 namespace kestova {
 
-/// The cameras that Qt Multimedia finds. A webcam tells no position, so the default one serves
-/// every position that has no camera of its own. Access is that of the user to the device files.
+/// The cameras that GStreamer finds through V4L2 and PipeWire, opened through GStreamer too. A
+/// webcam tells no position, so the default one serves both. Access is that of the user to the
+/// device files.
 std::shared_ptr<CameraSystem> makeSystemCameras();
 
 } // namespace kestova

@@ -1,0 +1,235 @@
+#include "platform/devices/gstreamer/capture.h"
+
+#include "platform/devices/frames.h"
+#include "platform/devices/gstreamer/frame_pacer.h"
+
+#include <QImage>
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace kestova::gst {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+/// How often the watching thread looks at the bus and the clock.
+constexpr auto kWatchInterval = 50ms;
+/// A camera that was streaming and sends nothing for this long has gone. Well above any pause of
+/// a healthy camera at a fluent rate, and early enough to tell the user within two seconds.
+constexpr auto kSilenceLimit = 1s;
+/// A camera that is listed but sends no first frame by then cannot stream.
+constexpr auto kFirstFrameLimit = 5s;
+
+/// A deep copy of the sample's picture, or a null image when it is not what was asked for.
+QImage copyOut(GstSample* sample) {
+    GstVideoInfo info;
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (caps == nullptr || buffer == nullptr || !gst_video_info_from_caps(&info, caps) ||
+        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRA) {
+        return {};
+    }
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
+        return {};
+    }
+    QImage image(GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
+                 QImage::Format_RGB32);
+    const auto* source = static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    const auto rowBytes = std::size_t(image.width()) * 4;
+    for (int y = 0; y < image.height() && !image.isNull(); ++y) {
+        std::memcpy(image.scanLine(y), source + std::ptrdiff_t(y) * stride, rowBytes);
+    }
+    gst_video_frame_unmap(&frame);
+    return image;
+}
+
+GstElement* makeElement(const char* factory) {
+    return gst_element_factory_make(factory, nullptr);
+}
+
+class Capture {
+public:
+    explicit Capture(CaptureRequest request) : request_(std::move(request)) {}
+
+    /// Any thread. Never waits for the watching thread.
+    void stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        wake_.notify_all();
+    }
+
+    /// The watching thread, from the pipeline's start to its end.
+    static void run(const std::shared_ptr<Capture>& self) {
+        if (self->open()) {
+            self->watch();
+        }
+        self->close();
+    }
+
+private:
+    bool isStopped() {
+        const std::lock_guard lock(mutex_);
+        return stopped_;
+    }
+
+    bool open() {
+        if (!build()) {
+            qWarning("The camera's pipeline could not be built");
+            reportLost();
+            return false;
+        }
+        if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+            reportLost();
+            return false;
+        }
+        startedAt_ = Clock::now();
+        runContained(request_.opened);
+        return true;
+    }
+
+    bool build() {
+        pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
+        GstElement* source = gst_device_create_element(request_.device.get(), nullptr);
+        GstElement* chosen = makeElement("capsfilter");
+        GstElement* decoder =
+            request_.format.pixels.isEmpty() ? makeElement("jpegdec") : makeElement("identity");
+        GstElement* convert = makeElement("videoconvert");
+        GstElement* bgra = makeElement("capsfilter");
+        GstElement* sink = makeElement("appsink");
+        GstElement* all[] = {source, chosen, decoder, convert, bgra, sink};
+        if (std::ranges::any_of(all, [](GstElement* element) { return element == nullptr; })) {
+            for (GstElement* element : all) {
+                if (element != nullptr) {
+                    gst_object_unref(gst_object_ref_sink(element));
+                }
+            }
+            return false;
+        }
+        configure(chosen, bgra, sink);
+        gst_bin_add_many(GST_BIN(pipeline_.get()), source, chosen, decoder, convert, bgra, sink,
+                         nullptr);
+        return gst_element_link_many(source, chosen, decoder, convert, bgra, sink, nullptr);
+    }
+
+    void configure(GstElement* chosen, GstElement* bgra, GstElement* sink) {
+        const Caps fixing(capsFixing(request_.format));
+        g_object_set(chosen, "caps", fixing.get(), nullptr);
+        const Caps bgraCaps(
+            gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", nullptr));
+        g_object_set(bgra, "caps", bgraCaps.get(), nullptr);
+        // The newest frame only, and at once: a slow consumer loses frames rather than time.
+        g_object_set(sink, "max-buffers", 1U, "drop", TRUE, "sync", FALSE, "enable-last-sample",
+                     FALSE, nullptr);
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = &Capture::onSample;
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    }
+
+    /// GStreamer's streaming thread.
+    static GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
+        const Sample sample(gst_app_sink_pull_sample(sink));
+        if (sample) {
+            static_cast<Capture*>(data)->take(sample.get());
+        }
+        return GST_FLOW_OK;
+    }
+
+    void take(GstSample* sample) {
+        const auto now = Clock::now();
+        lastFrame_.store(now.time_since_epoch().count());
+        if (isStopped() || lost_ || !pacer_.admit(now)) {
+            return;
+        }
+        runFrameWork([&] {
+            if (const QImage image = copyOut(sample); !image.isNull()) {
+                request_.sink({fitToFrame(image, request_.frameSize),
+                               request_.exif ? request_.exif() : FrameExif{}});
+            }
+        });
+    }
+
+    void watch() {
+        std::unique_lock lock(mutex_);
+        while (!stopped_ && !lost_) {
+            wake_.wait_for(lock, kWatchInterval);
+            if (!stopped_ && (hasFailed() || hasFallenSilent())) {
+                lock.unlock();
+                reportLost();
+                lock.lock();
+            }
+        }
+    }
+
+    bool hasFailed() {
+        const std::unique_ptr<GstBus, ObjectUnref> bus(gst_element_get_bus(pipeline_.get()));
+        const auto kinds = GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS);
+        const Message message(gst_bus_pop_filtered(bus.get(), kinds));
+        if (!message) {
+            return false;
+        }
+        if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
+            GError* error = nullptr;
+            gst_message_parse_error(message.get(), &error, nullptr);
+            qWarning("The camera failed: %s", error ? error->message : "no reason given");
+            g_clear_error(&error);
+        }
+        return true;
+    }
+
+    bool hasFallenSilent() const {
+        const auto now = Clock::now();
+        const auto last = lastFrame_.load();
+        if (last == 0) {
+            return now - startedAt_ > kFirstFrameLimit;
+        }
+        return now - Clock::time_point(Clock::duration(last)) > kSilenceLimit;
+    }
+
+    void reportLost() {
+        if (!lost_.exchange(true)) {
+            runContained(request_.lost);
+        }
+    }
+
+    void close() {
+        if (pipeline_) {
+            gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+            pipeline_.reset();
+        }
+    }
+
+    const CaptureRequest request_;
+    Element pipeline_;
+    Clock::time_point startedAt_;
+    std::atomic<Clock::rep> lastFrame_ = 0;
+    /// Only the watching thread writes it; the streaming thread may read a stale value.
+    std::atomic<bool> lost_ = false;
+    FramePacer pacer_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopped_ = false;
+};
+
+} // namespace
+
+Feed startCapture(CaptureRequest request) {
+    prepareFrameWork();
+    auto capture = std::make_shared<Capture>(std::move(request));
+    std::thread([capture] { Capture::run(capture); }).detach();
+    return makeFeed([capture] { capture->stop(); });
+}
+
+} // namespace kestova::gst
