@@ -1,6 +1,9 @@
 #include "camera/camera_fixture.h"
 #include "platform/storage/bundle.h"
+#include "support/sessions/document_session.h"
 #include "support/sessions/flow_run.h"
+
+#include <QTemporaryDir>
 
 namespace kestova::test {
 namespace {
@@ -30,6 +33,20 @@ protected:
         return cameras->start(u"webcam"_s, kWebcam, 30, paths);
     }
 
+    /// The sample card's sides, level and centred before the webcam, held as close as a user
+    /// holds a card to a webcam.
+    QStringList cardSides() {
+        constexpr double kShareOfTheWidth = 0.7;
+        QStringList paths;
+        for (const int pageNo : {1, 2}) {
+            const QString path = pictures.filePath(u"card_%1.png"_s.arg(pageNo));
+            sampleCardOnWebcam(pageNo, kShareOfTheWidth).save(path);
+            paths << path;
+        }
+        return paths;
+    }
+
+    QTemporaryDir pictures;
     FlowRun flow;
 };
 
@@ -40,7 +57,7 @@ TEST_F(RealCameraFlow, FaceReachesAVerdict) {
 }
 
 TEST_F(RealCameraFlow, DocumentReachesAVerdict) {
-    ASSERT_TRUE(show({u"samples/card_front.jpg"_s, u"samples/card_back.jpg"_s}));
+    ASSERT_TRUE(cameras->start(u"webcam"_s, kWebcam, 30, cardSides()));
     flow.start(FlowKind::Document);
     ASSERT_TRUE(waitUntil([&] { return flow.screen.texts().contains(u"Turn your card over"_s); }));
     cameras->turn(u"webcam"_s);

@@ -117,10 +117,21 @@ private:
             }
             return false;
         }
+        copyAtTheSource(source);
         configure(chosen, bgra, sink);
         gst_bin_add_many(GST_BIN(pipeline_.get()), source, chosen, decoder, convert, bgra, sink,
                          nullptr);
         return gst_element_link_many(source, chosen, decoder, convert, bgra, sink, nullptr);
+    }
+
+    /// PipeWire's source takes back the memory of the buffers that it has handed out when it
+    /// renegotiates, which it does after its first; the elements behind it may still be reading
+    /// them. A copy made where the buffer comes out belongs to the pipeline alone.
+    static void copyAtTheSource(GstElement* source) {
+        constexpr const char* kAlwaysCopy = "always-copy";
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), kAlwaysCopy) != nullptr) {
+            g_object_set(source, kAlwaysCopy, TRUE, nullptr);
+        }
     }
 
     void configure(GstElement* chosen, GstElement* bgra, GstElement* sink) {
