@@ -47,13 +47,15 @@ TEST_F(Capture, DeliversUprightBgraFramesAtThirtyASecondFromASixtyFpsCamera) {
         stamps.push_back(*stamp);
     }
     // By the camera's own clock and count, so that neither the test's pace nor a camera slowed
-    // down by a busy machine enters: never more than 30 a second, and no fewer than it can.
+    // down by a busy machine enters: never more than 30 a second. A consumer that falls behind
+    // loses frames by design, as it does under a sanitizer on a busy machine, so the least is only
+    // that the pace is not cut to half; the pacer's own tests hold it to exactly 30 of 60.
     const double seconds = double(stamps.back().micros - stamps.front().micros) / 1e6;
     const double cameraRate =
         std::uint16_t(stamps.back().counter - stamps.front().counter) / seconds;
     const double rate = (stamps.size() - 1) / seconds;
     EXPECT_LT(rate, kCameraFramesPerSecond + 1.5);
-    EXPECT_GT(rate, std::min<double>(cameraRate, kCameraFramesPerSecond) - 3) << cameraRate;
+    EXPECT_GT(rate, std::min<double>(cameraRate, kCameraFramesPerSecond) * 0.6) << cameraRate;
     const auto misstep = std::ranges::adjacent_find(stamps, [](const Stamp& a, const Stamp& b) {
         return std::uint16_t(b.counter - a.counter) == 0 || b.counter < a.counter;
     });
