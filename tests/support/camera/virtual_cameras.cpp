@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <sys/prctl.h>
-
 #include <algorithm>
 #include <csignal>
 #include <thread>
@@ -19,8 +17,7 @@ namespace kestova::test {
 namespace {
 
 constexpr int kStartMilliseconds = 10'000;
-constexpr int kEndMilliseconds = 5'000;
-const QStringList kSessionPrograms{u"dbus-daemon"_s, u"pipewire"_s, u"wireplumber"_s};
+const QStringList kSessionPrograms{u"dbus-daemon"_s, u"pipewire"_s, u"wireplumber"_s, u"setpriv"_s};
 
 QString cameraProgram() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"kestova-virtual-camera"_s);
@@ -42,17 +39,6 @@ bool pollFor(const std::function<bool()>& condition, std::chrono::milliseconds l
         std::this_thread::sleep_for(50ms);
     }
     return true;
-}
-
-void end(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) {
-        return;
-    }
-    process.terminate();
-    if (!process.waitForFinished(kEndMilliseconds)) {
-        process.kill();
-        process.waitForFinished(kEndMilliseconds);
-    }
 }
 
 } // namespace
@@ -85,65 +71,44 @@ VirtualCameras::VirtualCameras() {
 
 VirtualCameras::~VirtualCameras() {
     for (auto& [name, camera] : cameras_) {
-        end(*camera);
+        camera->end();
     }
-    for (auto* process : {sessionManager_.get(), pipewire_.get(), bus_.get()}) {
-        if (process) {
-            end(*process);
-        }
+    for (ChildProcess* process : {&sessionManager_, &pipewire_, &bus_}) {
+        process->end();
     }
     CameraSystem::replace(previous_);
 }
 
 bool VirtualCameras::startSession() {
     const QString runtime = folder_.path();
-    bus_ = std::make_unique<QProcess>();
-    pipewire_ = std::make_unique<QProcess>();
-    sessionManager_ = std::make_unique<QProcess>();
     const QString address = environment_.value(u"DBUS_SESSION_BUS_ADDRESS"_s);
     const QString socket = QDir(runtime).filePath(u"pipewire-0"_s);
-    return launch(*bus_, u"dbus-daemon"_s,
-                  {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--address="_s + address}) &&
+    return bus_.start(u"dbus-daemon"_s,
+                      {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--address="_s + address},
+                      environment_) &&
            pollFor([&] { return QFileInfo::exists(QDir(runtime).filePath(u"bus"_s)); },
                    std::chrono::milliseconds(kStartMilliseconds)) &&
-           launch(*pipewire_, u"pipewire"_s, {}) &&
+           pipewire_.start(u"pipewire"_s, {}, environment_) &&
            pollFor([&] { return QFileInfo::exists(socket); },
                    std::chrono::milliseconds(kStartMilliseconds)) &&
-           launch(*sessionManager_, u"wireplumber"_s, {});
-}
-
-bool VirtualCameras::launch(QProcess& process, const QString& program,
-                            const QStringList& arguments) {
-    process.setProcessEnvironment(environment_);
-    // A test that crashes takes its session with it, rather than leaving it to hold CTest's pipe.
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForStarted(kStartMilliseconds)) {
-        qWarning("%s did not start: %s", qUtf8Printable(program),
-                 qUtf8Printable(process.errorString()));
-        return false;
-    }
-    return true;
+           sessionManager_.start(u"wireplumber"_s, {}, environment_);
 }
 
 bool VirtualCameras::start(const QString& name, QSize size, int fps, const QStringList& files) {
     auto& camera = cameras_[name];
-    if (camera) {
-        end(*camera);
+    if (!camera) {
+        camera = std::make_unique<ChildProcess>();
     }
-    camera = std::make_unique<QProcess>();
     const QString sizeText = u"%1x%2"_s.arg(size.width()).arg(size.height());
     return isRunning_ &&
-           launch(*camera, cameraProgram(),
-                  QStringList{name, sizeText, QString::number(fps)} + files) &&
+           camera->start(cameraProgram(), QStringList{name, sizeText, QString::number(fps)} + files,
+                         environment_) &&
            pollFor([&] { return isListed(name); }, std::chrono::milliseconds(kStartMilliseconds));
 }
 
 void VirtualCameras::turn(const QString& name) {
     if (const auto found = cameras_.find(name); found != cameras_.end()) {
-        ::kill(pid_t(found->second->processId()), SIGUSR1);
+        ::kill(found->second->processId(), SIGUSR1);
     }
 }
 
@@ -152,7 +117,6 @@ bool VirtualCameras::stop(const QString& name) {
     if (found == cameras_.end()) {
         return false;
     }
-    end(*found->second);
     cameras_.erase(found);
     return pollFor([&] { return !isListed(name); }, std::chrono::milliseconds(kStartMilliseconds));
 }

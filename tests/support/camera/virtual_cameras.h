@@ -1,8 +1,9 @@
 #pragma once
 
 #include "platform/devices/cameras.h"
+#include "support/camera/child_process.h"
 
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -44,16 +45,15 @@ public:
     [[nodiscard]] bool stop(const QString& name);
 
 private:
-    bool launch(QProcess& process, const QString& program, const QStringList& arguments);
     bool startSession();
 
     QTemporaryDir folder_;
     QProcessEnvironment environment_;
     std::shared_ptr<CameraSystem> previous_;
-    std::unique_ptr<QProcess> bus_;
-    std::unique_ptr<QProcess> pipewire_;
-    std::unique_ptr<QProcess> sessionManager_;
-    std::map<QString, std::unique_ptr<QProcess>> cameras_;
+    ChildProcess bus_;
+    ChildProcess pipewire_;
+    ChildProcess sessionManager_;
+    std::map<QString, std::unique_ptr<ChildProcess>> cameras_;
     bool isRunning_ = false;
 };
 

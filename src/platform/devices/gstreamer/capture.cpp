@@ -2,6 +2,7 @@
 
 #include "platform/devices/frames.h"
 #include "platform/devices/gstreamer/frame_pacer.h"
+#include "platform/runtime/lifetime.h"
 
 #include <QImage>
 
@@ -53,6 +54,17 @@ QImage copyOut(GstSample* sample) {
     return image;
 }
 
+/// GLib starts GStreamer's streaming threads, hands them their work and ends them through locks of
+/// its own, which ThreadSanitizer cannot see. A capture and its streaming thread meet here instead,
+/// under a lock that outlives every capture (one of the capture's own would itself be unordered
+/// on that thread): what the watching thread did before the pipeline played comes before each
+/// frame, and each frame comes before the pipeline's end.
+struct StreamHandover {
+    std::mutex mutex;
+
+    static void cross() { const std::lock_guard lock(immortal<StreamHandover>().mutex); }
+};
+
 GstElement* makeElement(const char* factory) {
     return gst_element_factory_make(factory, nullptr);
 }
@@ -90,6 +102,7 @@ private:
             reportLost();
             return false;
         }
+        StreamHandover::cross();
         if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
             reportLost();
             return false;
@@ -152,7 +165,9 @@ private:
     static GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
         const Sample sample(gst_app_sink_pull_sample(sink));
         if (sample) {
+            StreamHandover::cross();
             static_cast<Capture*>(data)->take(sample.get());
+            StreamHandover::cross();
         }
         return GST_FLOW_OK;
     }
@@ -216,7 +231,9 @@ private:
 
     void close() {
         if (pipeline_) {
+            // Returns once the streaming thread has left the pipeline for good.
             gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+            StreamHandover::cross();
             pipeline_.reset();
         }
     }
