@@ -37,6 +37,11 @@ def main():
         default=list(pipeline.NETS),
         help="train these nets; the others stay as the model file has them",
     )
+    parser.add_argument(
+        "--go-on",
+        action="store_true",
+        help="train the nets of --only on from the model file's weights, not from random ones",
+    )
     options = parser.parse_args()
 
     workspace = Workspace(options.faces.resolve(), options.work.resolve())
@@ -44,6 +49,10 @@ def main():
         parser.error(f"no folder of {options.faces} holds JPEG files")
     if not options.samples and not options.pack.is_file():
         parser.error(f"{options.pack} is missing: build it first")
+    if options.go_on and not all(map(pipeline.can_go_on, options.only)):
+        parser.error(
+            "--go-on: only " + ", ".join(filter(pipeline.can_go_on, pipeline.NETS)) + " can go on"
+        )
     workspace.folder.mkdir(parents=True, exist_ok=True)
 
     pipeline.label(workspace)
@@ -51,7 +60,12 @@ def main():
         pipeline.draw_samples(workspace, options.samples)
     else:
         pipeline.animate(workspace, options.jobs)
-        pipeline.train(workspace, options.jobs, options.threads, options.only)
+        starts = (
+            pipeline.weights_of(workspace, options.pack, options.model, options.only)
+            if options.go_on
+            else None
+        )
+        pipeline.train(workspace, options.jobs, options.threads, options.only, starts)
         pipeline.pack(workspace, options.pack, options.model, options.only)
 
 

@@ -1,6 +1,7 @@
 """Layers that train in PyTorch and write themselves in the engine's net format."""
 
 import itertools
+import math
 import struct
 
 import numpy as np
@@ -68,6 +69,40 @@ class NetWriter:
         return struct.pack(f"<{len(words)}i", *words), self._weights
 
 
+class NetReader:
+    """Reads the weights that `NetWriter` wrote back, in the order in which it wrote them."""
+
+    def __init__(self, weights, gain, offset):
+        self._weights, self._at = weights, 0
+        self._input_map = (gain, offset)
+
+    def _take(self, kind, count):
+        values = np.frombuffer(self._weights, kind, count, self._at)
+        self._at += values.nbytes
+        return torch.from_numpy(values.astype(np.float32))
+
+    def weights(self, shape):
+        """The weight and bias of a layer, before `NetWriter.weights` absorbed the input's step."""
+        count = math.prod(shape)
+        (tag,) = struct.unpack_from("<I", self._weights, self._at)
+        self._at += 4
+        if tag == HALF_FLOAT_TAG:
+            values = self._take("<f2", count + count % 2)[:count]
+        elif tag == 0:
+            values = self._take("<f4", count)
+        else:
+            raise ValueError(f"unknown tag {tag:#x} of weights")
+        bias = self._take("<f4", shape[0])
+        gain, offset = self._input_map
+        self._input_map = (1, 0)
+        weight = values.view(shape) / gain
+        return weight, bias - offset * weight.flatten(1).sum(1)
+
+    def finish(self):
+        if self._at != len(self._weights):
+            raise ValueError("the weights are not those of this net")
+
+
 def _convolution(writer, blob, weight, stride=1, padding=0, relu=False):
     outputs, _, kernel, _ = weight.shape
     parameters = {0: outputs, 1: kernel, 3: stride, 4: padding, 5: 1, 6: weight.numel(), 9: relu}
@@ -82,6 +117,26 @@ def _folded(weight, norm):
     """The weight and bias of a layer together with the batch normalisation behind it."""
     gain = norm.weight / torch.sqrt(norm.running_var + norm.eps)
     return weight * gain.view(-1, *[1] * (weight.dim() - 1)), norm.bias - norm.running_mean * gain
+
+
+@torch.no_grad()
+def _unfold(weight, norm, bias, run):
+    """Sets `norm`, which `weight` feeds, so that the two compute `weight` x + `bias` on the
+    pictures that `run` feeds the net, in training as well."""
+    # The optimiser's steps have one size, so the weight gets the size that training gives it.
+    scale = 0.5 * math.sqrt(min(weight.shape[0], weight[0].numel())) / weight.norm()
+    weight.mul_(scale)
+    seen = []
+    hook = norm.register_forward_hook(lambda module, inputs, output: seen.append(inputs[0]))
+    run()
+    hook.remove()
+    inputs = seen[0].float()
+    across = [0, 2, 3] if inputs.dim() == 4 else [0]
+    mean, variance = inputs.mean(across), inputs.var(across)
+    norm.running_mean.copy_(mean)
+    norm.running_var.copy_(variance)
+    norm.weight.copy_((variance + norm.eps).sqrt() / scale)
+    norm.bias.copy_(bias + mean / scale)
 
 
 class Conv(nn.Module):
@@ -99,6 +154,16 @@ class Conv(nn.Module):
         conv = self.conv
         writer.weights(*_folded(conv.weight, self.norm))
         return _convolution(writer, blob, conv.weight, conv.stride[0], conv.padding[0], relu=True)
+
+    @torch.no_grad()
+    def read(self, reader):
+        """Takes the weights that `write` wrote, normalisation folded in; returns their bias."""
+        weight, bias = reader.weights(self.conv.weight.shape)
+        self.conv.weight.copy_(weight)
+        return bias
+
+    def unfold(self, bias, run):
+        _unfold(self.conv.weight, self.norm, bias, run)
 
 
 class Residual(Conv):
@@ -128,6 +193,15 @@ class Dense(nn.Module):
         weight = self.linear.weight
         writer.weights(*_folded(weight, self.norm))
         return _inner_product(writer, blob, weight, relu=True)
+
+    @torch.no_grad()
+    def read(self, reader):
+        weight, bias = reader.weights(self.linear.weight.shape)
+        self.linear.weight.copy_(weight)
+        return bias
+
+    def unfold(self, bias, run):
+        _unfold(self.linear.weight, self.norm, bias, run)
 
 
 class Halve(nn.Module):
@@ -178,6 +252,12 @@ class Head(nn.Module):
             blob = writer.layer(self.squash, [blob], {1: 1} if self.squash == SOFTMAX else {})
         return blob
 
+    @torch.no_grad()
+    def read(self, reader):
+        weight, bias = reader.weights(self.linear.weight.shape)
+        self.linear.weight.copy_(weight / self.gain)
+        self.linear.bias.copy_((bias - self.offset) / self.gain)
+
 
 class Net(nn.Module):
     """A trunk and its heads, each under the blob index at which the engine reads it.
@@ -212,3 +292,23 @@ class Net(nn.Module):
             head.write(writer, copy)
             writer.name_last_output(index)
         return writer.finish()
+
+    @torch.no_grad()
+    def load(self, weights, pictures):
+        """Takes the weights that `serialise` wrote, to train on from them.
+
+        They hold each normalisation folded into the layer before it. It is unfolded again on the
+        statistics of `pictures`, which should be drawn as in training, so that the net computes
+        what it did, in training as well.
+        """
+        reader = NetReader(weights, SCALE / self.scale, (self.mean - MEAN) * SCALE)
+        layers = [layer for layer in self.trunk if isinstance(layer, (Conv, Dense))]
+        biases = [layer.read(reader) for layer in layers]
+        for head in self.heads:
+            head.read(reader)
+        reader.finish()
+        self.eval()
+        # In order: each layer's statistics depend on those before it.
+        for layer, bias in zip(layers, biases):
+            layer.unfold(bias, lambda: self(pictures))
+        self.train()

@@ -47,16 +47,30 @@ def animate(workspace, jobs):
         face_bank.build(workspace, jobs)
 
 
-def _train_one(name, workspace, threads):
+def _train_one(name, workspace, threads, start):
     torch.set_num_threads(threads)
-    trainer.train(name, NETS[name], workspace)
+    trainer.train(name, NETS[name], workspace, start)
 
 
-def train(workspace, jobs, threads, names=NETS):
-    """Trains the nets `names` in `jobs` processes that share `threads` threads."""
+def train(workspace, jobs, threads, names=NETS, starts=None):
+    """Trains the nets `names` in `jobs` processes that share `threads` threads. Those in `starts`
+    go on from the weights that it gives them."""
     each = max(1, threads // min(jobs, len(names)))
+    tasks = [(name, workspace, each, (starts or {}).get(name)) for name in names]
     with multiprocessing.Pool(jobs, maxtasksperchild=1) as pool:
-        pool.starmap(_train_one, [(name, workspace, each) for name in names], chunksize=1)
+        pool.starmap(_train_one, tasks, chunksize=1)
+
+
+def can_go_on(name):
+    """Whether the net can train on from a model file's weights: one net, under its own name."""
+    return hasattr(NETS[name], "GOING_ON_STEPS")
+
+
+def weights_of(workspace, pack_tool, model_file, names):
+    """The weights of the nets `names` as `model_file` holds them."""
+    folder = workspace.folder / "nets"
+    subprocess.run([pack_tool, "--unpack", model_file, folder], check=True)
+    return {name: (folder / f"{name}.bin").read_bytes() for name in names}
 
 
 def pack(workspace, pack_tool, model_file, names=NETS):

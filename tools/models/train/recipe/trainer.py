@@ -77,31 +77,44 @@ def restore(model, checkpoint):
     return saved["step"]
 
 
-def _save(model, step, checkpoint):
+def _save(checkpoint, **saved):
     unfinished = checkpoint.with_suffix(".tmp")
-    torch.save({"weights": model.state_dict(), "step": step}, unfinished)
+    torch.save(saved, unfinished)
     unfinished.replace(checkpoint)
 
 
-def train(name, lesson, workspace):
+def train(name, lesson, workspace, start=None):
     """Trains a module of `nets`, going on from its checkpoint if there is one.
 
     The module gives `STEPS`, `build()` and a class `Lesson(workspace)` whose `losses(model)` draws
     a batch and returns the named terms of the loss.
+
+    With `start`, the weights of the net as a model file holds them, training goes on from those
+    for `GOING_ON_STEPS` steps at `GOING_ON_RATE` of the learning rate; the module then gives these,
+    and its `Lesson` an `example()` that draws one example.
     """
     dice.seed(name)
     model, checkpoint = lesson.build(), workspace.checkpoint(name)
-    first = restore(model, checkpoint) if checkpoint.exists() else 0
-    if first >= lesson.STEPS:
-        return
+    saved = torch.load(checkpoint) if checkpoint.exists() else None
+    going_on = saved.get("going_on", False) if saved else start is not None
+    steps, rate = (lesson.GOING_ON_STEPS, lesson.GOING_ON_RATE) if going_on else (lesson.STEPS, 1)
+    if saved:
+        model.load_state_dict(saved["weights"])
+        first = saved["step"]
+        if first >= steps:
+            return
+    else:
+        first = 0
     dice.seed(f"{name} from {first}")
     teacher = lesson.Lesson(workspace)
+    if going_on and not saved:
+        model.load(start, batch_of(teacher.example, 512)[0])
     optimisers = _optimisers(model)
-    groups = [(group, group["lr"]) for each in optimisers for group in each.param_groups]
+    groups = [(group, group["lr"] * rate) for each in optimisers for group in each.param_groups]
     history, started = defaultdict(list), time.monotonic()
 
-    for step in range(first + 1, lesson.STEPS + 1):
-        pace = min(1, (step - first) / WARM_UP_STEPS, (1 - step / lesson.STEPS) / COOL_DOWN + 0.01)
+    for step in range(first + 1, steps + 1):
+        pace = min(1, (step - first) / WARM_UP_STEPS, (1 - step / steps) / COOL_DOWN + 0.01)
         for group, full_rate in groups:
             group["lr"] = full_rate * pace
         losses = teacher.losses(model)
@@ -112,11 +125,11 @@ def train(name, lesson, workspace):
 
         for term, loss in losses.items():
             history[term].append(loss.item())
-        if step % STEPS_BETWEEN_CHECKPOINTS == 0 or step == lesson.STEPS:
-            _save(model, step, checkpoint)
+        if step % STEPS_BETWEEN_CHECKPOINTS == 0 or step == steps:
+            _save(checkpoint, weights=model.state_dict(), step=step, going_on=going_on)
             terms = ", ".join(f"{term} {np.mean(values):.4f}" for term, values in history.items())
             print(
-                f"{name} {step}/{lesson.STEPS}, {time.monotonic() - started:.0f} s: {terms}",
+                f"{name} {step}/{steps}, {time.monotonic() - started:.0f} s: {terms}",
                 flush=True,
             )
             history.clear()

@@ -14,6 +14,8 @@ from ..trainer import batch_of, weighted_mean
 from .mean_shape import ENGINE_MEAN_SHAPE, MEAN_SHAPE_BY_ROLE
 
 STEPS = 30000
+# With `train.py --go-on`: from the model file's net, this many steps at this share of the rate.
+GOING_ON_STEPS, GOING_ON_RATE = 20000, 0.3
 BATCH = 64
 SIDE = 112
 # The tracker fits the last landmarks' bounding box onto a box of this size and centre.
@@ -25,6 +27,8 @@ _WEIGHTS = torch.ones(mesh.LANDMARK_COUNT)
 _WEIGHTS[:33] = 0.4
 _WEIGHTS[[*range(52, 64), 72, 73, 75, 76, *range(96, 104)]] = 1.5
 _WEIGHTS[mesh.KEY_LANDMARKS] = 4
+# The eye corners: the engine measures how far an eye is open against the width between them.
+_WEIGHTS[[52, 55, 58, 61]] = 4
 # The engine takes a confidence of 0.3 for a face, so doubt has to count against one.
 _FACE_WEIGHTS = torch.tensor([6.0, 1.0])
 # The engine measures how far eyes and mouth are open from the gaps between these.
