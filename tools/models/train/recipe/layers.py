@@ -119,27 +119,42 @@ def _folded(weight, norm):
     return weight * gain.view(-1, *[1] * (weight.dim() - 1)), norm.bias - norm.running_mean * gain
 
 
-@torch.no_grad()
-def _unfold(weight, norm, bias, run):
-    """Sets `norm`, which `weight` feeds, so that the two compute `weight` x + `bias` on the
-    pictures that `run` feeds the net, in training as well."""
-    # The optimiser's steps have one size, so the weight gets the size that training gives it.
-    scale = 0.5 * math.sqrt(min(weight.shape[0], weight[0].numel())) / weight.norm()
-    weight.mul_(scale)
-    seen = []
-    hook = norm.register_forward_hook(lambda module, inputs, output: seen.append(inputs[0]))
-    run()
-    hook.remove()
-    inputs = seen[0].float()
-    across = [0, 2, 3] if inputs.dim() == 4 else [0]
-    mean, variance = inputs.mean(across), inputs.var(across)
-    norm.running_mean.copy_(mean)
-    norm.running_var.copy_(variance)
-    norm.weight.copy_((variance + norm.eps).sqrt() / scale)
-    norm.bias.copy_(bias + mean / scale)
+class _Normalised(nn.Module):
+    """A layer whose weight feeds a normalisation, which `write` folds into the weight."""
+
+    def weight_of(self):
+        raise NotImplementedError
+
+    @torch.no_grad()
+    def read(self, reader):
+        """Takes the weights that `write` wrote, normalisation folded in; returns their bias."""
+        weight = self.weight_of()
+        folded, bias = reader.weights(weight.shape)
+        weight.copy_(folded)
+        return bias
+
+    @torch.no_grad()
+    def unfold(self, bias, run):
+        """Sets the normalisation so that the layer computes what the folded weight and `bias` did,
+        on the pictures that `run` feeds the net, in training as well."""
+        weight, norm = self.weight_of(), self.norm
+        # The optimiser's steps have one size, so the weight gets the size that training gives it.
+        scale = 0.5 * math.sqrt(min(weight.shape[0], weight[0].numel())) / weight.norm()
+        weight.mul_(scale)
+        seen = []
+        hook = norm.register_forward_hook(lambda module, inputs, output: seen.append(inputs[0]))
+        run()
+        hook.remove()
+        inputs = seen[0].float()
+        across = [0, 2, 3] if inputs.dim() == 4 else [0]
+        mean, variance = inputs.mean(across), inputs.var(across)
+        norm.running_mean.copy_(mean)
+        norm.running_var.copy_(variance)
+        norm.weight.copy_((variance + norm.eps).sqrt() / scale)
+        norm.bias.copy_(bias + mean / scale)
 
 
-class Conv(nn.Module):
+class Conv(_Normalised):
     """Convolution, normalisation, ReLU. A net's first must not pad: see `NetWriter.weights`."""
 
     def __init__(self, inputs, outputs, kernel=3, stride=1, padding=1):
@@ -155,15 +170,8 @@ class Conv(nn.Module):
         writer.weights(*_folded(conv.weight, self.norm))
         return _convolution(writer, blob, conv.weight, conv.stride[0], conv.padding[0], relu=True)
 
-    @torch.no_grad()
-    def read(self, reader):
-        """Takes the weights that `write` wrote, normalisation folded in; returns their bias."""
-        weight, bias = reader.weights(self.conv.weight.shape)
-        self.conv.weight.copy_(weight)
-        return bias
-
-    def unfold(self, bias, run):
-        _unfold(self.conv.weight, self.norm, bias, run)
+    def weight_of(self):
+        return self.conv.weight
 
 
 class Residual(Conv):
@@ -178,7 +186,7 @@ class Residual(Conv):
         return writer.layer(ADD, [kept, super().write(writer, changed)], {0: 0})
 
 
-class Dense(nn.Module):
+class Dense(_Normalised):
     """Fully connected layer, normalisation, ReLU."""
 
     def __init__(self, inputs, outputs):
@@ -194,14 +202,8 @@ class Dense(nn.Module):
         writer.weights(*_folded(weight, self.norm))
         return _inner_product(writer, blob, weight, relu=True)
 
-    @torch.no_grad()
-    def read(self, reader):
-        weight, bias = reader.weights(self.linear.weight.shape)
-        self.linear.weight.copy_(weight)
-        return bias
-
-    def unfold(self, bias, run):
-        _unfold(self.linear.weight, self.norm, bias, run)
+    def weight_of(self):
+        return self.linear.weight
 
 
 class Halve(nn.Module):
@@ -302,7 +304,7 @@ class Net(nn.Module):
         what it did, in training as well.
         """
         reader = NetReader(weights, SCALE / self.scale, (self.mean - MEAN) * SCALE)
-        layers = [layer for layer in self.trunk if isinstance(layer, (Conv, Dense))]
+        layers = [layer for layer in self.trunk if isinstance(layer, _Normalised)]
         biases = [layer.read(reader) for layer in layers]
         for head in self.heads:
             head.read(reader)

@@ -58,11 +58,7 @@ def weighted_mean(values, weights):
 
 
 def _optimisers(model):
-    matrices = [
-        (layer.conv if isinstance(layer, Conv) else layer.linear).weight
-        for layer in model.modules()
-        if isinstance(layer, (Conv, Dense))
-    ]
+    matrices = [layer.weight_of() for layer in model.modules() if isinstance(layer, (Conv, Dense))]
     others = [p for p in model.parameters() if all(p is not matrix for matrix in matrices)]
     return [
         Muon(matrices, lr=0.015, weight_decay=0.03),
