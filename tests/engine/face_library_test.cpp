@@ -138,6 +138,32 @@ TEST_F(BlinkDetector, TheLandmarksAloneCanShowABlinkOnceTheyHaveThresholds) {
     EXPECT_FLOAT_EQ(face.leftEyeOpenScoreAux, 0.3F);
 }
 
+// The lids' gap of a long closure can drift above its threshold for longer than the window while
+// the net sees the eyes shut throughout; the gap dipping again as the eyes open is the same blink.
+TEST_F(BlinkDetector, ALongClosureStaysOneBlinkWhileEitherWitnessSeesItShut) {
+    blink.setBlinkThreshold_aux(0.05F);
+    blink.setDiffThreshold_aux(0.15F);
+    struct Frames {
+        int count;
+        bool open;
+        float lidGap;
+    };
+    std::vector<int> rises;
+    bool before = false;
+    int frame = 0;
+    for (const Frames& frames : {Frames{3, true, 30}, {5, false, 3}, {30, false, 7},
+                                 {4, false, 3}, {20, true, 30}, {5, false, 3}, {20, true, 30}}) {
+        for (int i = 0; i < frames.count; ++i, ++frame) {
+            const bool now = look(frames.open, frames.open, frames.lidGap).eyeBlink;
+            if (now && !before) {
+                rises.push_back(frame);
+            }
+            before = now;
+        }
+    }
+    EXPECT_EQ(rises, (std::vector{3, 62}));
+}
+
 TEST_F(BlinkDetector, AnEyeAtTheBorderStartsTheWindowsAnew) {
     look(true, true);
     look(true, true);

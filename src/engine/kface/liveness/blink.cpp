@@ -133,9 +133,19 @@ void Blink::CheckEyeBlink(const Image& frame, FaceInfo& face) {
 
     face.eyeOpen = std::min(left->openScore, right->openScore) > eyeOpennessThreshold_;
     face.eyeOccluded = std::max(left->occlusion, right->occlusion) > eyeOcclusionThreshold_;
-    face.auxBlink = ratios_.seesBlink(face.leftEyeOpenScoreAux, face.rightEyeOpenScoreAux);
-    const bool netBlink = scores_.seesBlink(left->openScore, right->openScore);
-    face.eyeBlink = (netBlink || face.auxBlink) && !face.eyeOccluded;
+    const bool netDips = scores_.dips(left->openScore, right->openScore);
+    const bool auxDips = ratios_.dips(face.leftEyeOpenScoreAux, face.rightEyeOpenScoreAux);
+    // One closure gives one verdict: once it has been told, a dip comes to count again only after
+    // neither window has seen a closed eye.
+    if (telling_ && !netDips && !auxDips) {
+        told_ = true;
+    }
+    if (told_ && !scores_.holdsClosedEye() && !ratios_.holdsClosedEye()) {
+        told_ = false;
+    }
+    telling_ = (netDips || auxDips) && !told_;
+    face.auxBlink = auxDips && !told_;
+    face.eyeBlink = telling_ && !face.eyeOccluded;
 }
 
 bool Blink::blink_diff_predict(const Window& window, float diff, float closed) {
@@ -146,33 +156,23 @@ bool Blink::blink_diff_predict(const Window& window, float diff, float closed) {
 void Blink::reset() {
     scores_.clear();
     ratios_.clear();
+    telling_ = told_ = false;
 }
 
-// One closure gives one verdict: once it has been told, a dip comes to count again only after
-// the window has seen no closed eye.
-bool Blink::Witness::seesBlink(float leftValue, float rightValue) {
-    left.push_back(leftValue);
-    right.push_back(rightValue);
-    const bool dips = left.size() >= kMinValues && blink_diff_predict(left, diff, closed) &&
-                      blink_diff_predict(right, diff, closed);
-    if (telling && !dips) {
-        told = true;
-    }
-    if (told && !holdsClosedEye()) {
-        told = false;
-    }
-    telling = dips && !told;
+bool Blink::Witness::dips(float leftValue, float rightValue) {
     if (left.size() == kWindowLength) {
         left.pop_front();
         right.pop_front();
     }
-    return telling;
+    left.push_back(leftValue);
+    right.push_back(rightValue);
+    return left.size() >= kMinValues && blink_diff_predict(left, diff, closed) &&
+           blink_diff_predict(right, diff, closed);
 }
 
 void Blink::Witness::clear() {
     left.clear();
     right.clear();
-    telling = told = false;
 }
 
 bool Blink::Witness::holdsClosedEye() const {

@@ -15,9 +15,11 @@ namespace kface {
 
 /// Decides whether the tracked face blinks, by two witnesses: the eye net and the landmarks.
 ///
-/// A blink is a deep enough dip of both eyes within the last 13 frames, so the verdict comes as the
-/// eyes close and lasts while the dip is in the window. A closure longer than the window shows a
-/// second dip as the eyes open again; that is the same blink, and no verdict comes of it.
+/// A blink is a deep enough dip of both eyes within the last 13 frames, seen by either witness, so
+/// the verdict comes as the eyes close and lasts while a dip is in the windows. A closure longer
+/// than the window shows a second dip as the eyes open again; that is the same blink, and no verdict
+/// comes of it. The closure lasts while either witness still sees a closed eye: the landmarks' gap
+/// can hover about its threshold while the net sees the eyes shut throughout.
 class Blink {
 public:
     /// Takes the loader's next net and the classifier blob after it.
@@ -54,16 +56,11 @@ private:
         float closed = 0;
         Window left{};
         Window right{};
-        /// The verdict is up for the closure now in the window.
-        bool telling = false;
-        /// The closure now in the window has had its verdict.
-        bool told = false;
 
-        bool seesBlink(float leftValue, float rightValue);
-        void clear();
-
-    private:
+        /// Takes the frame's values; whether both eyes now dip in the window.
+        bool dips(float leftValue, float rightValue);
         bool holdsClosedEye() const;
+        void clear();
     };
 
     std::optional<Eye> judge(const ncnn::Mat& crop) const;
@@ -73,6 +70,10 @@ private:
     std::array<float, 14> classifier_{};
     Witness scores_{.diff = 0.2F, .closed = 0.1F};
     Witness ratios_{.diff = 1, .closed = 0};
+    /// The verdict is up for the closure now in the windows.
+    bool telling_ = false;
+    /// The closure now in the windows has had its verdict.
+    bool told_ = false;
     float eyeOpennessThreshold_ = 0.25F;
     float eyeOcclusionThreshold_ = 0.5F;
 };
