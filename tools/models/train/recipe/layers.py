@@ -11,6 +11,8 @@ from torch.nn import functional
 
 MAGIC = 7767517
 END_OF_PARAMETERS = -233
+# An array parameter's id is this less its number.
+FIRST_ARRAY_ID = -23300
 HALF_FLOAT_TAG = 0x01306B47
 # Smaller layers keep 32-bit weights: they cost little room and are the ones that feel rounding.
 FEWEST_HALF_FLOATS = 2048
@@ -24,6 +26,7 @@ SIGMOID = 30
 SOFTMAX = 32
 SPLIT = 33
 ADD = 40
+DEPTHWISE_CONVOLUTION = 42
 
 # Every net trains on (pixel - MEAN) * SCALE, whatever the engine will feed it.
 MEAN, SCALE = 127.5, 1 / 128
@@ -69,10 +72,39 @@ class NetWriter:
         return struct.pack(f"<{len(words)}i", *words), self._weights
 
 
-class NetReader:
-    """Reads the weights that `NetWriter` wrote back, in the order in which it wrote them."""
+def weighted_layers(structure):
+    """The output count and the weight count of each layer with weights, in order."""
+    words = struct.unpack(f"<{len(structure) // 4}i", structure)
+    if words[0] != MAGIC:
+        raise ValueError("not a net's structure")
+    at, shapes = 3, []
+    for _ in range(words[1]):
+        kind, inputs, outputs = words[at : at + 3]
+        at += 3 + inputs + outputs
+        parameters = {}
+        while words[at] != END_OF_PARAMETERS:
+            key, at = words[at], at + 1
+            if key <= FIRST_ARRAY_ID:
+                at += 1 + words[at]
+            else:
+                parameters[key], at = words[at], at + 1
+        at += 1
+        if kind in (CONVOLUTION, DEPTHWISE_CONVOLUTION):
+            shapes.append((parameters[0], parameters[6]))
+        elif kind == INNER_PRODUCT:
+            shapes.append((parameters[0], parameters[2]))
+    return shapes
 
-    def __init__(self, weights, gain, offset):
+
+class NetReader:
+    """Reads the weights that `NetWriter` wrote back, in the order in which it wrote them.
+
+    The net that wrote them may have been narrower than the one that reads them: each layer's
+    weights are as large as `structure`, the writer's, says.
+    """
+
+    def __init__(self, structure, weights, gain, offset):
+        self._shapes = iter(weighted_layers(structure))
         self._weights, self._at = weights, 0
         self._input_map = (gain, offset)
 
@@ -82,8 +114,15 @@ class NetReader:
         return torch.from_numpy(values.astype(np.float32))
 
     def weights(self, shape):
-        """The weight and bias of a layer, before `NetWriter.weights` absorbed the input's step."""
-        count = math.prod(shape)
+        """The weight and bias of a layer, before `NetWriter.weights` absorbed the input's step.
+
+        `shape` is the reader's; the weight has the writer's, which is no larger in any dimension.
+        """
+        outputs, count = next(self._shapes)
+        inputs, rest = divmod(count, outputs * math.prod(shape[2:]))
+        if rest or outputs > shape[0] or inputs > shape[1]:
+            raise ValueError(f"the weights of a layer of shape {tuple(shape)} do not fit it")
+        shape = (outputs, inputs, *shape[2:])
         (tag,) = struct.unpack_from("<I", self._weights, self._at)
         self._at += 4
         if tag == HALF_FLOAT_TAG:
@@ -99,8 +138,16 @@ class NetReader:
         return weight, bias - offset * weight.flatten(1).sum(1)
 
     def finish(self):
-        if self._at != len(self._weights):
+        if self._at != len(self._weights) or next(self._shapes, None):
             raise ValueError("the weights are not those of this net")
+
+
+def _take_into(weight, stored):
+    """Puts `stored` into the first rows and columns of `weight`. The columns beyond, which read
+    units that the writer did not have, get nothing, so that the layer computes what it did; the
+    rows beyond keep what they were, new units to be trained."""
+    weight[:, stored.shape[1] :] = 0
+    weight[: stored.shape[0], : stored.shape[1]] = stored
 
 
 def _convolution(writer, blob, weight, stride=1, padding=0, relu=False):
@@ -130,8 +177,8 @@ class _Normalised(nn.Module):
         """Takes the weights that `write` wrote, normalisation folded in; returns their bias."""
         weight = self.weight_of()
         folded, bias = reader.weights(weight.shape)
-        weight.copy_(folded)
-        return bias
+        _take_into(weight, folded)
+        return functional.pad(bias, (0, len(weight) - len(bias)))
 
     @torch.no_grad()
     def unfold(self, bias, run):
@@ -257,7 +304,9 @@ class Head(nn.Module):
     @torch.no_grad()
     def read(self, reader):
         weight, bias = reader.weights(self.linear.weight.shape)
-        self.linear.weight.copy_(weight / self.gain)
+        if len(weight) != self.linear.out_features:
+            raise ValueError("a head's outputs cannot change")
+        _take_into(self.linear.weight, weight / self.gain)
         self.linear.bias.copy_((bias - self.offset) / self.gain)
 
 
@@ -296,14 +345,15 @@ class Net(nn.Module):
         return writer.finish()
 
     @torch.no_grad()
-    def load(self, weights, pictures):
-        """Takes the weights that `serialise` wrote, to train on from them.
+    def load(self, structure, weights, pictures):
+        """Takes the net that `serialise` wrote, to train on from it.
 
-        They hold each normalisation folded into the layer before it. It is unfolded again on the
-        statistics of `pictures`, which should be drawn as in training, so that the net computes
-        what it did, in training as well.
+        Its weights hold each normalisation folded into the layer before it. It is unfolded again
+        on the statistics of `pictures`, which should be drawn as in training, so that the net
+        computes what it did, in training as well. Where this net has more units in a layer than
+        the one written, the written ones are its first and the others start on their own.
         """
-        reader = NetReader(weights, SCALE / self.scale, (self.mean - MEAN) * SCALE)
+        reader = NetReader(structure, weights, SCALE / self.scale, (self.mean - MEAN) * SCALE)
         layers = [layer for layer in self.trunk if isinstance(layer, _Normalised)]
         biases = [layer.read(reader) for layer in layers]
         for head in self.heads:

@@ -67,10 +67,13 @@ def can_go_on(name):
 
 
 def weights_of(workspace, pack_tool, model_file, names):
-    """The weights of the nets `names` as `model_file` holds them."""
+    """The structure and the weights of the nets `names` as `model_file` holds them."""
     folder = workspace.folder / "nets"
     subprocess.run([pack_tool, "--unpack", model_file, folder], check=True)
-    return {name: (folder / f"{name}.bin").read_bytes() for name in names}
+    return {
+        name: ((folder / f"{name}.param.bin").read_bytes(), (folder / f"{name}.bin").read_bytes())
+        for name in names
+    }
 
 
 def pack(workspace, pack_tool, model_file, names=NETS):

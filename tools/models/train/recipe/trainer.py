@@ -85,7 +85,8 @@ def train(name, lesson, workspace, start=None):
     The module gives `STEPS`, `build()` and a class `Lesson(workspace)` whose `losses(model)` draws
     a batch and returns the named terms of the loss.
 
-    With `start`, the weights of the net as a model file holds them, training goes on from those
+    With `start`, the structure and the weights of the net as a model file holds them (it may be
+    narrower than `build()` makes it now), training goes on from those
     for `GOING_ON_STEPS` steps at `GOING_ON_RATE` of the learning rate; the module then gives these,
     and its `Lesson` an `example()` that draws one example.
     """
@@ -104,7 +105,7 @@ def train(name, lesson, workspace, start=None):
     dice.seed(f"{name} from {first}")
     teacher = lesson.Lesson(workspace)
     if going_on and not saved:
-        model.load(start, batch_of(teacher.example, 512)[0])
+        model.load(*start, batch_of(teacher.example, 512)[0])
     optimisers = _optimisers(model)
     groups = [(group, group["lr"] * rate) for each in optimisers for group in each.param_groups]
     history, started = defaultdict(list), time.monotonic()

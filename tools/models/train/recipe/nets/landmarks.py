@@ -22,6 +22,8 @@ SIDE = 112
 TRACKING_BOX, TRACKING_CENTRE = np.array([100, 101.5]), np.array([56, 60.75])
 # The head learns distances from the mean shape in this many pixels.
 UNIT = 16
+# The units that the heads read.
+FEATURES = 288
 
 _WEIGHTS = torch.ones(mesh.LANDMARK_COUNT)
 _WEIGHTS[:33] = 0.4
@@ -50,12 +52,12 @@ def build():
             Conv(64, 96, stride=2),
             Residual(96),
             Conv(96, 48, 1, padding=0),
-            Dense(48 * 5 * 5, 192),
+            Dense(48 * 5 * 5, FEATURES),
         ],
         {
-            128: Head(192, count, gain=2 * UNIT / SIDE, offset=offset),
-            135: Head(192, count),
-            150: Head(192, 2, SOFTMAX),
+            128: Head(FEATURES, count, gain=2 * UNIT / SIDE, offset=offset),
+            135: Head(FEATURES, count),
+            150: Head(FEATURES, 2, SOFTMAX),
         },
         mean=0,
         scale=1,
