@@ -151,8 +151,13 @@ TEST_F(BlinkDetector, ALongClosureStaysOneBlinkWhileEitherWitnessSeesItShut) {
     std::vector<int> rises;
     bool before = false;
     int frame = 0;
-    for (const Frames& frames : {Frames{3, true, 30}, {5, false, 3}, {30, false, 7},
-                                 {4, false, 3}, {20, true, 30}, {5, false, 3}, {20, true, 30}}) {
+    for (const Frames& frames : {Frames{3, true, 30},
+                                 {5, false, 3},
+                                 {30, false, 7},
+                                 {4, false, 3},
+                                 {20, true, 30},
+                                 {5, false, 3},
+                                 {20, true, 30}}) {
         for (int i = 0; i < frames.count; ++i, ++frame) {
             const bool now = look(frames.open, frames.open, frames.lidGap).eyeBlink;
             if (now && !before) {

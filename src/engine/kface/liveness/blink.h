@@ -17,9 +17,9 @@ namespace kface {
 ///
 /// A blink is a deep enough dip of both eyes within the last 13 frames, seen by either witness, so
 /// the verdict comes as the eyes close and lasts while a dip is in the windows. A closure longer
-/// than the window shows a second dip as the eyes open again; that is the same blink, and no verdict
-/// comes of it. The closure lasts while either witness still sees a closed eye: the landmarks' gap
-/// can hover about its threshold while the net sees the eyes shut throughout.
+/// than the window shows a second dip as the eyes open again; that is the same blink, and no
+/// verdict comes of it. The closure lasts while either witness still sees a closed eye: the
+/// landmarks' gap can hover about its threshold while the net sees the eyes shut throughout.
 class Blink {
 public:
     /// Takes the loader's next net and the classifier blob after it.
