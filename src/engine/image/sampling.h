@@ -6,12 +6,14 @@
 
 namespace kestova {
 
+/// The fraction bits of the fixed-point weights of a bilinear sample.
+inline constexpr int kBilinearWeightBits = 11;
+
 /// Writes the bilinear sample at (x, y), with 11-bit weights. False, with nothing written, when
 /// the position lacks a right or a lower neighbour in the source, or is not a number.
 template <int Channels>
 bool sampleBilinear(const PixelView& source, float x, float y, std::uint8_t* target) {
-    constexpr int kWeightBits = 11;
-    constexpr int kOne = 1 << kWeightBits;
+    constexpr int kOne = 1 << kBilinearWeightBits;
     if (!(x >= 0 && y >= 0 && x < static_cast<float>(source.width - 1) &&
           y < static_cast<float>(source.height - 1))) {
         return false;
@@ -26,8 +28,8 @@ bool sampleBilinear(const PixelView& source, float x, float y, std::uint8_t* tar
     for (int c = 0; c < Channels; ++c) {
         const int above = upper[c] * left + upper[c + Channels] * (kOne - left);
         const int below = lower[c] * left + lower[c + Channels] * (kOne - left);
-        target[c] =
-            static_cast<std::uint8_t>((above * top + below * (kOne - top)) >> (2 * kWeightBits));
+        target[c] = static_cast<std::uint8_t>((above * top + below * (kOne - top)) >>
+                                              (2 * kBilinearWeightBits));
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #include "engine/kface/alignment.h"
 
-#include "engine/image/sampling.h"
+#include "engine/image/affine_warp.h"
 #include "engine/support/numbers.h"
 
 #include <algorithm>
@@ -11,7 +11,6 @@ namespace {
 
 using kestova::PixelView;
 using kestova::toFloat;
-using kestova::truncated;
 
 Point apply(const Affine& m, Point p) {
     return {m[0] * p.x + m[1] * p.y + m[2], m[3] * p.x + m[4] * p.y + m[5]};
@@ -43,22 +42,6 @@ Affine afterTurn(const Affine& m, const Image& image) {
         return {-m[1], m[0], m[1] * last + m[2], -m[4], m[3], m[4] * last + m[5]};
     }
     return m;
-}
-
-template <int Channels>
-void warp(const PixelView source, const Affine toSource, int width, int height,
-          std::uint8_t* target) {
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x, target += Channels) {
-            const Point p = apply(toSource, {toFloat(x), toFloat(y)});
-            if (kestova::sampleBilinear<Channels>(source, p.x, p.y, target)) {
-                continue;
-            }
-            const int column = std::clamp(truncated(p.x), 0, source.width - 1);
-            const int row = std::clamp(truncated(p.y), 0, source.height - 1);
-            std::copy_n(source.pixel(column, row), Channels, target);
-        }
-    }
 }
 
 } // namespace
@@ -101,9 +84,7 @@ ncnn::Mat align(const Image& image, int outWidth, int outHeight, int pixelType,
     const Affine toSource = inverted(afterTurn(get_affine_mat(src, dst), image));
     std::vector<std::uint8_t> warped(
         static_cast<std::size_t>(outWidth * outHeight * source.channels));
-    kestova::withChannelCount(source.channels, [&](auto channels) {
-        warp<channels>(source, toSource, outWidth, outHeight, warped.data());
-    });
+    kestova::warpAffine(source, toSource, outWidth, outHeight, warped.data());
     return ncnn::Mat::from_pixels(warped.data(), pixelType, outWidth, outHeight);
 }
 
