@@ -4,7 +4,7 @@
 #include "engine/support/numbers.h"
 
 #include <algorithm>
-#include <vector>
+#include <memory>
 
 namespace kface {
 namespace {
@@ -82,10 +82,11 @@ ncnn::Mat align(const Image& image, int outWidth, int outHeight, int pixelType,
         return {};
     }
     const Affine toSource = inverted(afterTurn(get_affine_mat(src, dst), image));
-    std::vector<std::uint8_t> warped(
+    // The warp writes every byte.
+    const auto warped = std::make_unique_for_overwrite<std::uint8_t[]>(
         static_cast<std::size_t>(outWidth * outHeight * source.channels));
-    kestova::warpAffine(source, toSource, outWidth, outHeight, warped.data());
-    return ncnn::Mat::from_pixels(warped.data(), pixelType, outWidth, outHeight);
+    kestova::warpAffine(source, toSource, outWidth, outHeight, warped.get());
+    return ncnn::Mat::from_pixels(warped.get(), pixelType, outWidth, outHeight);
 }
 
 Points align(Points points, std::span<const Point> src, std::span<const Point> dst) {
