@@ -1,6 +1,7 @@
 #include "inference/own_layer.h"
 
 #include "inference/depthwise.h"
+#include "inference/narrow_convolution.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,8 +14,17 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 } // namespace
 
+void OwnLayer::runOnPlanes(const ncnn::Mat& input, float* output) {
+    std::vector<float> values(Shape::of(input).size());
+    toChannelLast(input, values.data());
+    run(values.data(), output);
+}
+
 std::unique_ptr<OwnLayer> ownLayerFor(const Layer& layer, const Shape& input, const Shape& output) {
-    return Depthwise::of(layer, input, output);
+    if (std::unique_ptr<OwnLayer> own = Depthwise::of(layer, input, output)) {
+        return own;
+    }
+    return NarrowConvolution::of(layer, input, output);
 }
 
 std::optional<std::array<float, 2>> clampOf(const Activation& activation) {

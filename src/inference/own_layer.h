@@ -22,6 +22,12 @@ public:
 
     /// Reads `input` of the layer's input shape and writes `output` of its output shape.
     virtual void run(const float* input, float* output) = 0;
+
+    /// Whether the kernel reads planes as fast as channel-last values, so that a net whose first
+    /// layer it is need not reorder its input.
+    virtual bool readsPlanes() const { return false; }
+    /// `run` on a Mat of the layer's input shape.
+    virtual void runOnPlanes(const ncnn::Mat& input, float* output);
 };
 
 /// Nothing when XNNPACK is to run the layer.

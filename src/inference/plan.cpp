@@ -204,18 +204,27 @@ std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std
             return std::nullopt;
         }
     }
+    // Such as a stretch of Splits alone.
+    std::erase_if(plan.steps_, [](const Step& step) { return !step.own && !step.runtime; });
     if (!plan.bindBuffers()) {
         return std::nullopt;
     }
+    plan.readsPlanes_ = plan.firstStepReadsPlanes();
     return plan;
 }
 
 std::map<int, ncnn::Mat> Plan::run(const ncnn::Mat& input) {
-    toChannelLast(input, buffers_.front().data());
-    for (Step& step : steps_) {
-        if (step.own) {
-            step.own->run(buffers_[step.from].data(), buffers_[step.to].data());
-        } else if (step.runtime && xnn_invoke_runtime(step.runtime.get()) != xnn_status_success) {
+    auto step = steps_.begin();
+    if (readsPlanes_) {
+        step->own->runOnPlanes(input, buffers_[step->to].data());
+        ++step;
+    } else {
+        toChannelLast(input, buffers_.front().data());
+    }
+    for (; step != steps_.end(); ++step) {
+        if (step->own) {
+            step->own->run(buffers_[step->from].data(), buffers_[step->to].data());
+        } else if (step->runtime && xnn_invoke_runtime(step->runtime.get()) != xnn_status_success) {
             return {};
         }
     }
@@ -224,6 +233,18 @@ std::map<int, ncnn::Mat> Plan::run(const ncnn::Mat& input) {
         results[output.blob] = toPlanar(buffers_[output.buffer].data(), output.shape);
     }
     return results;
+}
+
+bool Plan::firstStepReadsPlanes() const {
+    constexpr std::size_t kInput = 0;
+    const auto readsInput = [kInput](const Step& step) {
+        return step.own ? step.from == kInput : std::ranges::count(step.buffers, kInput) > 0;
+    };
+    return !steps_.empty() && steps_.front().own && steps_.front().from == kInput &&
+           steps_.front().own->readsPlanes() &&
+           std::none_of(steps_.begin() + 1, steps_.end(), readsInput) &&
+           std::ranges::none_of(outputs_,
+                                [](const Output& output) { return output.buffer == kInput; });
 }
 
 bool Plan::bindBuffers() {

@@ -52,12 +52,15 @@ private:
 
     Plan() = default;
     bool bindBuffers();
+    bool firstStepReadsPlanes() const;
 
     Shape inputShape_;
     /// The first is the input.
     std::vector<std::vector<float>> buffers_;
     std::vector<Output> outputs_;
     std::vector<Step> steps_;
+    /// The first step reads the input's planes itself, and nothing else reads the input.
+    bool readsPlanes_ = false;
     std::unique_ptr<pthreadpool, ThreadPoolDeleter> threads_;
 };
 

@@ -1,6 +1,7 @@
 // Our kernels against the same arithmetic in plain loops, and inside nets against XNNPACK.
 
 #include "inference/depthwise.h"
+#include "inference/narrow_convolution.h"
 #include "support/engine/mats.h"
 #include "support/engine/net_builder.h"
 
@@ -10,6 +11,13 @@
 
 namespace kestova::inference {
 namespace {
+
+void fillRandomly(std::vector<float>& values, std::mt19937& random) {
+    std::uniform_real_distribution<float> distribution(-1, 1);
+    for (float& value : values) {
+        value = distribution(random);
+    }
+}
 
 struct Case {
     std::size_t channels;
@@ -120,33 +128,151 @@ TEST(Depthwise, LeavesOtherLayersToXnnpack) {
     EXPECT_EQ(Depthwise::of(changed([](Layer&) {}), {8, 8, 12}, output), nullptr) << "12 channels";
 }
 
+struct NarrowCase {
+    std::size_t inputs;
+    std::size_t outputs;
+    std::size_t height;
+    std::size_t width;
+    int stride;
+    int padding;
+    Activation activation;
+};
+
+Layer narrowLayer(const NarrowCase& example, std::mt19937& random) {
+    Layer layer{.type = LayerType::Convolution,
+                .window = {3, 3, example.stride, 1, example.padding},
+                .activation = example.activation,
+                .outputChannels = static_cast<int>(example.outputs),
+                .weightCount = static_cast<int>(example.outputs * example.inputs * 9)};
+    layer.weights.resize(example.outputs * example.inputs * 9);
+    layer.bias.resize(example.outputs);
+    fillRandomly(layer.weights, random);
+    fillRandomly(layer.bias, random);
+    return layer;
+}
+
+TEST(NarrowConvolution, GivesWhatPlainLoopsGiveFromEitherLayout) {
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {
+        GTEST_SKIP() << "XNNPACK runs these layers without AVX2 and FMA";
+    }
+    const Activation none;
+    const Activation relu{.kind = Activation::Kind::ReLU};
+    const Activation clip{.kind = Activation::Kind::Clip, .min = -0.5F, .max = 0.25F};
+    const NarrowCase cases[] = {
+        {1, 8, 7, 9, 2, 1, relu},
+        {3, 8, 8, 8, 1, 1, none},
+        {2, 16, 5, 3, 1, 0, clip},
+        {4, 24, 6, 7, 2, 1, relu},
+        {3, 8, 1, 1, 1, 1, relu},
+        {1, 16, 9, 2, 2, 2, clip},
+        // Wide enough for whole runs of outputs, with a last run that overlaps the one before.
+        {3, 8, 5, 37, 2, 1, relu},
+        {1, 8, 4, 21, 1, 1, none},
+        {2, 16, 3, 30, 1, 0, clip},
+        {4, 8, 6, 40, 2, 2, none},
+    };
+    std::mt19937 random(5);
+    for (const NarrowCase& example : cases) {
+        SCOPED_TRACE(testing::Message() << example.inputs << " to " << example.outputs << ", "
+                                        << example.height << " x " << example.width << ", stride "
+                                        << example.stride << ", padding " << example.padding);
+        const Layer layer = narrowLayer(example, random);
+        const Shape input{example.height, example.width, example.inputs};
+        const auto side = [&](std::size_t length) {
+            return (length + 2 * static_cast<std::size_t>(example.padding) - 3) /
+                       static_cast<std::size_t>(example.stride) +
+                   1;
+        };
+        const Shape output{side(example.height), side(example.width), example.outputs};
+        // The planes of an odd area are padded apart.
+        ncnn::Mat planes(static_cast<int>(example.width), static_cast<int>(example.height),
+                         static_cast<int>(example.inputs));
+        std::vector<float> channelLast(input.size());
+        fillRandomly(channelLast, random);
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            planes.channel(static_cast<int>(i % example.inputs))[i / example.inputs] =
+                channelLast[i];
+        }
+
+        const std::unique_ptr<NarrowConvolution> fast = NarrowConvolution::of(layer, input, output);
+        ASSERT_NE(fast, nullptr);
+        std::vector<float> fromChannelLast(output.size());
+        fast->run(channelLast.data(), fromChannelLast.data());
+        std::vector<float> fromPlanes(output.size());
+        fast->runOnPlanes(planes, fromPlanes.data());
+        const std::vector<float> plain = plainNarrowConvolution(layer, input, output, channelLast);
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            ASSERT_EQ(fromChannelLast[i], plain[i]) << "value " << i;
+            ASSERT_EQ(fromPlanes[i], plain[i]) << "value " << i << " from planes";
+        }
+    }
+}
+
+TEST(NarrowConvolution, LeavesOtherLayersToXnnpack) {
+    std::mt19937 random(5);
+    const Shape input{8, 8, 3};
+    const Shape output{8, 8, 8};
+    const auto changed = [&](auto change) {
+        Layer layer = narrowLayer({3, 8, 8, 8, 1, 1, {}}, random);
+        change(layer);
+        return layer;
+    };
+    const Layer others[] = {
+        changed([](Layer& layer) {
+            layer.window = {5, 5, 1, 1, 2};
+        }),
+        changed([](Layer& layer) { layer.window.dilation = 2; }),
+        changed([](Layer& layer) { layer.window.stride = 3; }),
+        changed([](Layer& layer) { layer.outputChannels = 12; }),
+        changed([](Layer& layer) { layer.activation.kind = Activation::Kind::Sigmoid; }),
+        changed([](Layer& layer) { layer.type = LayerType::InnerProduct; }),
+    };
+    for (const Layer& layer : others) {
+        EXPECT_EQ(NarrowConvolution::of(layer, input, output), nullptr) << &layer - others;
+    }
+    Layer grouped = narrowLayer({4, 8, 8, 8, 1, 1, {}}, random);
+    grouped.groups = 2;
+    grouped.weights.resize(grouped.weights.size() / 2);
+    EXPECT_EQ(NarrowConvolution::of(grouped, {8, 8, 4}, output), nullptr) << "two groups";
+    Layer wide = narrowLayer({5, 8, 8, 8, 1, 1, {}}, random);
+    EXPECT_EQ(NarrowConvolution::of(wide, {8, 8, 5}, output), nullptr) << "5 inputs";
+}
+
 } // namespace
 } // namespace kestova::inference
 
 namespace kestova::test {
 namespace {
 
-/// Our layers after a convolution and between splits, a sum, a flattening and a dense layer. With
-/// `activation` 2 and a slope of 1, each of them is left to XNNPACK and computes the same.
+Floats someValues(std::size_t count, std::mt19937& random) {
+    std::uniform_real_distribution<float> values(-1, 1);
+    Floats result(count);
+    for (float& value : result) {
+        value = values(random);
+    }
+    return result;
+}
+
+/// A padded window of 3 x 3 with `activation`, which is 2 (with a slope of 1) or none.
+LayerParameters windowOf(int stride, int groups, int activation) {
+    LayerParameters parameters{{3, stride}, {4, 1}};
+    if (groups > 1) {
+        parameters.insert({7, groups});
+    }
+    if (activation != 0) {
+        parameters.insert({{9, activation}, {10, Floats{1}}});
+    }
+    return parameters;
+}
+
+/// Our layers after a convolution on the input's planes and between splits, a sum, a flattening
+/// and a dense layer. With `activation` 2 and a slope of 1, each of them is left to XNNPACK and
+/// computes the same.
 NetFiles mixedNet(int activation) {
     std::mt19937 random(11);
-    std::uniform_real_distribution<float> values(-1, 1);
-    const auto some = [&](std::size_t count) {
-        Floats result(count);
-        for (float& value : result) {
-            value = values(random);
-        }
-        return result;
-    };
+    const auto some = [&](std::size_t count) { return someValues(count, random); };
     const auto window = [&](int stride, int groups) {
-        LayerParameters parameters{{3, stride}, {4, 1}};
-        if (groups > 1) {
-            parameters.insert({7, groups});
-        }
-        if (activation != 0) {
-            parameters.insert({{9, activation}, {10, Floats{1}}});
-        }
-        return parameters;
+        return windowOf(stride, groups, activation);
     };
     return NetBuilder()
         .convolution(0, 1, 3, some(8 * 3 * 9), some(8), window(1, 1))
@@ -160,18 +286,37 @@ NetFiles mixedNet(int activation) {
         .build();
 }
 
+/// A convolution of our own whose input XNNPACK reads too, so that it cannot take the planes.
+NetFiles sharedInputNet(int activation) {
+    std::mt19937 random(13);
+    const auto some = [&](std::size_t count) { return someValues(count, random); };
+    return NetBuilder()
+        .split(0, {1, 2})
+        .convolution(1, 3, 3, some(16 * 3 * 9), some(16), windowOf(2, 1, activation))
+        .convolution(2, 4, 3, some(16 * 3 * 9), some(16),
+                     {{3, 2}, {4, 1}, {9, 2}, {10, Floats{0.5F}}})
+        .layer(LayerKind::BinaryOp, {3, 4}, {5})
+        .build();
+}
+
 TEST(OwnLayers, RunBetweenXnnpacksStepsAsXnnpackWould) {
     const ncnn::Mat input = matOf(9, 7, Floats(3 * 63, 0.5F));
-    ncnn::Net ours;
-    ncnn::Net xnnpack;
-    ASSERT_TRUE(load(ours, mixedNet(0)));
-    ASSERT_TRUE(load(xnnpack, mixedNet(2)));
-    for (const int blob : {2, 9}) {
-        const Floats expected = valuesOf(run(xnnpack, input, blob));
-        ASSERT_FALSE(expected.empty());
-        EXPECT_THAT(valuesOf(run(ours, input, blob)),
-                    testing::Pointwise(testing::FloatNear(1e-4F), expected))
-            << "blob " << blob;
+    struct Net {
+        NetFiles (*files)(int activation);
+        int blobs[2];
+    };
+    for (const Net& net : {Net{mixedNet, {2, 9}}, Net{sharedInputNet, {3, 5}}}) {
+        ncnn::Net ours;
+        ncnn::Net xnnpack;
+        ASSERT_TRUE(load(ours, net.files(0)));
+        ASSERT_TRUE(load(xnnpack, net.files(2)));
+        for (const int blob : net.blobs) {
+            const Floats expected = valuesOf(run(xnnpack, input, blob));
+            ASSERT_FALSE(expected.empty());
+            EXPECT_THAT(valuesOf(run(ours, input, blob)),
+                        testing::Pointwise(testing::FloatNear(1e-4F), expected))
+                << "blob " << blob;
+        }
     }
 }
 
