@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace kestova::inference {
 namespace {
@@ -12,8 +13,9 @@ namespace {
 constexpr std::size_t kSide = 3;
 constexpr std::size_t kTaps = kSide * kSide;
 constexpr std::size_t kLanes = 8;
-/// Output pixels that one pass over their windows computes together.
-constexpr std::size_t kRun = 4;
+/// Output pixels that one pass over their windows computes together, by stride.
+constexpr std::size_t kRunOfStride1 = 8;
+constexpr std::size_t kRunOfStride2 = 4;
 
 bool isOwn(const Layer& layer, const Shape& input) {
     const Window& window = layer.window;
@@ -28,7 +30,6 @@ struct Rows {
     std::array<const float*, kSide> rows;
     std::size_t width;
     std::size_t channels;
-    std::ptrdiff_t stride;
     std::ptrdiff_t padding;
 };
 
@@ -65,80 +66,128 @@ template <std::size_t Blocks>
     }
 }
 
-/// `kRun` neighbouring output pixels whose windows lie inside the input, from column `left` on.
-/// Each weight is loaded once for all of them, and a value that two windows share once for both.
-template <std::size_t Blocks>
+/// Window column `Kx` of the window whose left edge is `Column - Kx` columns into a run.
+template <std::size_t Stride, std::size_t Run, std::size_t Column, std::size_t Kx>
+[[gnu::target("avx2"), gnu::always_inline]] inline void addTap(__m256 value, const __m256* weights,
+                                                               __m256* sums) {
+    if constexpr (Column >= Kx && (Column - Kx) % Stride == 0 && (Column - Kx) / Stride < Run) {
+        constexpr std::size_t kWindow = (Column - Kx) / Stride;
+        sums[kWindow] = _mm256_add_ps(sums[kWindow], _mm256_mul_ps(value, weights[Kx]));
+    }
+}
+
+/// Adds input column `Column` of a run, counted from its first window's left edge, to the windows
+/// that cover it.
+template <std::size_t Stride, std::size_t Run, std::size_t Column, std::size_t... Kx>
+[[gnu::target("avx2"), gnu::always_inline]] inline void addColumn(__m256 value,
+                                                                  const __m256* weights,
+                                                                  __m256* sums,
+                                                                  std::index_sequence<Kx...>) {
+    (addTap<Stride, Run, Column, Kx>(value, weights, sums), ...);
+}
+
+template <std::size_t Stride, std::size_t Run, std::size_t... Column>
+[[gnu::target("avx2"), gnu::always_inline]] inline void addColumns(const float* row,
+                                                                   std::size_t channels,
+                                                                   const __m256* weights,
+                                                                   __m256* sums,
+                                                                   std::index_sequence<Column...>) {
+    (addColumn<Stride, Run, Column>(_mm256_loadu_ps(row + Column * channels), weights, sums,
+                                    std::make_index_sequence<kSide>()),
+     ...);
+}
+
+/// `Run` neighbouring output pixels whose windows lie inside the input, from column `left` on.
+/// Each weight is loaded once for all of them, and each value once for all windows that share it;
+/// each window still takes its taps from left to right.
+template <std::size_t Blocks, std::size_t Stride, std::size_t Run>
 [[gnu::target("avx2"), gnu::always_inline]] inline void convolveRun(const Rows& in,
                                                                     const Parameters& with,
                                                                     std::ptrdiff_t left,
                                                                     float* out) {
+    constexpr std::size_t kColumns = (Run - 1) * Stride + kSide;
     const std::size_t channels = in.channels;
-    const auto step = in.stride * static_cast<std::ptrdiff_t>(channels);
     for (std::size_t block = 0; block < Blocks; ++block) {
         const std::size_t lane = block * kLanes;
         const __m256 bias = _mm256_loadu_ps(with.bias + lane);
-        __m256 sums[kRun] = {bias, bias, bias, bias};
+        __m256 sums[Run];
+        std::fill_n(sums, Run, bias);
+        // Unrolled, the rows would need more registers than there are.
+#pragma GCC unroll 1
         for (std::size_t ky = 0; ky < kSide; ++ky) {
+            __m256 weights[kSide];
+            for (std::size_t kx = 0; kx < kSide; ++kx) {
+                weights[kx] = _mm256_loadu_ps(with.weights + (ky * kSide + kx) * channels + lane);
+            }
             const float* row = in.rows[ky] + left * static_cast<std::ptrdiff_t>(channels) +
                                static_cast<std::ptrdiff_t>(lane);
-            for (std::size_t kx = 0; kx < kSide; ++kx) {
-                const __m256 weight =
-                    _mm256_loadu_ps(with.weights + (ky * kSide + kx) * channels + lane);
-                const float* tap = row + kx * channels;
-                for (std::size_t i = 0; i < kRun; ++i) {
-                    const __m256 value =
-                        _mm256_loadu_ps(tap + static_cast<std::ptrdiff_t>(i) * step);
-                    sums[i] = _mm256_add_ps(sums[i], _mm256_mul_ps(value, weight));
-                }
-            }
+            addColumns<Stride, Run>(row, channels, weights, sums,
+                                    std::make_index_sequence<kColumns>());
         }
-        for (std::size_t i = 0; i < kRun; ++i) {
+        for (std::size_t i = 0; i < Run; ++i) {
             _mm256_storeu_ps(out + i * channels + lane,
                              _mm256_min_ps(_mm256_max_ps(sums[i], with.min), with.max));
         }
     }
 }
 
+/// An output pixel whose window overhangs the input.
+[[gnu::target("avx2")]] void convolveEdge(const Rows& in, const Parameters& with,
+                                          std::ptrdiff_t left, float* out) {
+    const Taps taps = tapsInside(left, in.width);
+    convolvePixel<0>(in, with, left, taps.first, taps.last, out);
+}
+
 /// One row of outputs: the pixels whose window lies inside the input take all three taps of a row,
-/// several at a time where the channels are few.
-template <std::size_t Blocks>
+/// several at a time where the channels are few. Where they do not make whole runs, the last run
+/// overlaps the one before it.
+template <std::size_t Blocks, std::size_t Stride>
 [[gnu::target("avx2")]] void convolveRow(const Rows& in, const Parameters& with,
                                          std::size_t outputWidth, float* out) {
-    const auto width = static_cast<std::ptrdiff_t>(in.width);
-    const auto reach = [&](std::size_t x) {
-        return static_cast<std::ptrdiff_t>(x) * in.stride - in.padding;
+    constexpr std::size_t kRun = Stride == 1 ? kRunOfStride1 : kRunOfStride2;
+    const auto padding = static_cast<std::size_t>(in.padding);
+    const std::size_t first = std::min(outputWidth, (padding + Stride - 1) / Stride);
+    const std::size_t end =
+        in.width + padding < kSide
+            ? first
+            : std::clamp((in.width + padding - kSide) / Stride + 1, first, outputWidth);
+    const auto leftOf = [&](std::size_t x) {
+        return static_cast<std::ptrdiff_t>(x * Stride) - in.padding;
     };
-    for (std::size_t x = 0; x < outputWidth; ++x) {
-        const std::ptrdiff_t left = reach(x);
-        float* pixel = out + x * in.channels;
-        const bool runFits = x + kRun <= outputWidth && left >= 0 &&
-                             reach(x + kRun - 1) + static_cast<std::ptrdiff_t>(kSide) <= width;
-        if (Blocks != 0 && runFits) {
-            convolveRun<Blocks>(in, with, left, pixel);
-            x += kRun - 1;
-        } else if (left >= 0 && left + static_cast<std::ptrdiff_t>(kSide) <= width) {
-            convolvePixel<Blocks>(in, with, left, 0, kSide, pixel);
-        } else {
-            const Taps taps = tapsInside(left, in.width);
-            convolvePixel<0>(in, with, left, taps.first, taps.last, pixel);
+    const auto edges = [&](std::size_t from, std::size_t to) {
+        for (std::size_t x = from; x < to; ++x) {
+            convolveEdge(in, with, leftOf(x), out + x * in.channels);
+        }
+    };
+    edges(0, first);
+    if (Blocks != 0 && end - first >= kRun) {
+        for (std::size_t x = first; x < end; x += kRun) {
+            const std::size_t start = std::min(x, end - kRun);
+            convolveRun<Blocks, Stride, kRun>(in, with, leftOf(start), out + start * in.channels);
+        }
+    } else {
+        for (std::size_t x = first; x < end; ++x) {
+            convolvePixel<Blocks>(in, with, leftOf(x), 0, kSide, out + x * in.channels);
         }
     }
+    edges(end, outputWidth);
 }
 
 using RowKernel = void (*)(const Rows&, const Parameters&, std::size_t, float*);
 
+template <std::size_t Stride>
 RowKernel kernelFor(std::size_t channels) {
     switch (channels / kLanes) {
     case 1:
-        return convolveRow<1>;
+        return convolveRow<1, Stride>;
     case 2:
-        return convolveRow<2>;
+        return convolveRow<2, Stride>;
     case 3:
-        return convolveRow<3>;
+        return convolveRow<3, Stride>;
     case 4:
-        return convolveRow<4>;
+        return convolveRow<4, Stride>;
     default:
-        return convolveRow<0>;
+        return convolveRow<0, Stride>;
     }
 }
 
@@ -181,11 +230,10 @@ Depthwise::Depthwise(const Layer& layer, const Shape& input, const Shape& output
 void Depthwise::run(const float* input, float* output) {
     const std::size_t channels = input_.channels;
     const Parameters with = parametersOf(weights_, bias_, min_, max_);
-    const RowKernel kernel = kernelFor(channels);
+    const RowKernel kernel = stride_ == 1 ? kernelFor<1>(channels) : kernelFor<2>(channels);
     for (std::size_t y = 0; y < output_.height; ++y) {
         const Rows rows{windowRows(input, input_, y, stride_, padding_, zeros_), input_.width,
-                        channels, static_cast<std::ptrdiff_t>(stride_),
-                        static_cast<std::ptrdiff_t>(padding_)};
+                        channels, static_cast<std::ptrdiff_t>(padding_)};
         kernel(rows, with, output_.width, output + y * output_.width * channels);
     }
 }

@@ -77,6 +77,8 @@ TEST(Depthwise, GivesWhatPlainLoopsGive) {
         {24, 5, 20, 2, 1, relu},
         {32, 4, 12, 1, 1, none},
         {8, 3, 17, 2, 0, clip},
+        {8, 3, 21, 1, 1, relu},
+        {16, 4, 19, 1, 2, clip},
     };
     std::mt19937 random(7);
     std::uniform_real_distribution<float> values(-2, 2);
