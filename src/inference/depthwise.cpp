@@ -107,7 +107,8 @@ template <std::size_t Blocks, std::size_t Stride, std::size_t Run>
                                                                     float* out) {
     constexpr std::size_t kColumns = (Run - 1) * Stride + kSide;
     const std::size_t channels = in.channels;
-    for (std::size_t block = 0; block < Blocks; ++block) {
+    const std::size_t blocks = Blocks != 0 ? Blocks : channels / kLanes;
+    for (std::size_t block = 0; block < blocks; ++block) {
         const std::size_t lane = block * kLanes;
         const __m256 bias = _mm256_loadu_ps(with.bias + lane);
         __m256 sums[Run];
@@ -139,8 +140,7 @@ template <std::size_t Blocks, std::size_t Stride, std::size_t Run>
 }
 
 /// One row of outputs: the pixels whose window lies inside the input take all three taps of a row,
-/// several at a time where the channels are few. Where they do not make whole runs, the last run
-/// overlaps the one before it.
+/// several at a time. Where they do not make whole runs, the last run overlaps the one before it.
 template <std::size_t Blocks, std::size_t Stride>
 [[gnu::target("avx2")]] void convolveRow(const Rows& in, const Parameters& with,
                                          std::size_t outputWidth, float* out) {
@@ -160,7 +160,7 @@ template <std::size_t Blocks, std::size_t Stride>
         }
     };
     edges(0, first);
-    if (Blocks != 0 && end - first >= kRun) {
+    if (end - first >= kRun) {
         for (std::size_t x = first; x < end; x += kRun) {
             const std::size_t start = std::min(x, end - kRun);
             convolveRun<Blocks, Stride, kRun>(in, with, leftOf(start), out + start * in.channels);

@@ -79,6 +79,8 @@ TEST(Depthwise, GivesWhatPlainLoopsGive) {
         {8, 3, 17, 2, 0, clip},
         {8, 3, 21, 1, 1, relu},
         {16, 4, 19, 1, 2, clip},
+        {64, 3, 11, 1, 1, relu},
+        {40, 3, 13, 2, 1, none},
     };
     std::mt19937 random(7);
     std::uniform_real_distribution<float> values(-2, 2);
