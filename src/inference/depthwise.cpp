@@ -145,12 +145,8 @@ template <std::size_t Blocks, std::size_t Stride>
 [[gnu::target("avx2")]] void convolveRow(const Rows& in, const Parameters& with,
                                          std::size_t outputWidth, float* out) {
     constexpr std::size_t kRun = Stride == 1 ? kRunOfStride1 : kRunOfStride2;
-    const auto padding = static_cast<std::size_t>(in.padding);
-    const std::size_t first = std::min(outputWidth, (padding + Stride - 1) / Stride);
-    const std::size_t end =
-        in.width + padding < kSide
-            ? first
-            : std::clamp((in.width + padding - kSide) / Stride + 1, first, outputWidth);
+    const auto [first, end] =
+        interiorColumns(outputWidth, in.width, static_cast<std::size_t>(in.padding), Stride);
     const auto leftOf = [&](std::size_t x) {
         return static_cast<std::ptrdiff_t>(x * Stride) - in.padding;
     };

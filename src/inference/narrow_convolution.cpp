@@ -151,12 +151,8 @@ struct Kernel {
     /// One row of outputs. Where the pixels whose windows lie inside the input do not make whole
     /// runs, the last run overlaps the one before it.
     static void row(const Rows& in, const Parameters& with, std::size_t outputWidth, float* out) {
-        const auto padding = static_cast<std::size_t>(in.padding);
-        const std::size_t first = std::min(outputWidth, (padding + Stride - 1) / Stride);
-        const std::size_t end =
-            in.width + padding < kSide
-                ? first
-                : std::clamp((in.width + padding - kSide) / Stride + 1, first, outputWidth);
+        const auto [first, end] =
+            interiorColumns(outputWidth, in.width, static_cast<std::size_t>(in.padding), Stride);
         const auto leftOf = [&](std::size_t x) {
             return static_cast<std::ptrdiff_t>(x * Stride) - in.padding;
         };

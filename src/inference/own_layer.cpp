@@ -59,4 +59,13 @@ Taps tapsInside(std::ptrdiff_t left, std::size_t width) {
     return {first, std::max(first, last)};
 }
 
+Interior interiorColumns(std::size_t outputWidth, std::size_t width, std::size_t padding,
+                         std::size_t stride) {
+    const std::size_t first = std::min(outputWidth, (padding + stride - 1) / stride);
+    if (width + padding < kSide) {
+        return {first, first};
+    }
+    return {first, std::clamp((width + padding - kSide) / stride + 1, first, outputWidth)};
+}
+
 } // namespace kestova::inference

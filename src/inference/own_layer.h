@@ -50,4 +50,13 @@ struct Taps {
 };
 Taps tapsInside(std::ptrdiff_t left, std::size_t width);
 
+/// The output columns, from `first` to `end` (exclusive), whose windows lie wholly inside an input
+/// row of `width` values that `padding` zeros precede, at `stride`.
+struct Interior {
+    std::size_t first;
+    std::size_t end;
+};
+Interior interiorColumns(std::size_t outputWidth, std::size_t width, std::size_t padding,
+                         std::size_t stride);
+
 } // namespace kestova::inference
