@@ -121,10 +121,13 @@ std::vector<Bbox> Mtcnn::detection(ncnn::Mat img, int angle) const {
 }
 
 bool Mtcnn::track(const Image& image, const Points& previous, Bbox& box) const {
+    if (previous.size() != kLandmarkCount) {
+        return false;
+    }
     const std::array<Point, 4> corners = cornersAround(previous);
     const ncnn::Mat crop = align(image, kLandmarkSide, kLandmarkSide,
                                  ImageFormat2NCNNGRAY(image.format), corners, STD_DST);
-    if (previous.size() != kLandmarkCount || !L106netForward(crop, box)) {
+    if (!L106netForward(crop, box)) {
         return false;
     }
     box.landmarks = align(std::move(box.landmarks), corners, STD_DST);
