@@ -19,6 +19,7 @@ FEWEST_HALF_FLOATS = 2048
 
 # The kinds of layer. Their parameters go by number, as ncnn defines them.
 CONVOLUTION = 6
+FLATTEN = 14
 INNER_PRODUCT = 15
 INPUT = 16
 POOLING = 21
@@ -104,7 +105,7 @@ class NetReader:
     """
 
     def __init__(self, structure, weights, gain, offset):
-        self._shapes = iter(weighted_layers(structure))
+        self._shapes = weighted_layers(structure)[::-1]
         self._weights, self._at = weights, 0
         self._input_map = (gain, offset)
 
@@ -118,7 +119,9 @@ class NetReader:
 
         `shape` is the reader's; the weight has the writer's, which is no larger in any dimension.
         """
-        outputs, count = next(self._shapes)
+        if not self._shapes:
+            raise ValueError("the net has fewer layers with weights than this one")
+        outputs, count = self._shapes.pop()
         inputs, rest = divmod(count, outputs * math.prod(shape[2:]))
         if rest or outputs > shape[0] or inputs > shape[1]:
             raise ValueError(f"the weights of a layer of shape {tuple(shape)} do not fit it")
@@ -137,8 +140,11 @@ class NetReader:
         weight = values.view(shape) / gain
         return weight, bias - offset * weight.flatten(1).sum(1)
 
+    def layers_left(self):
+        return len(self._shapes)
+
     def finish(self):
-        if self._at != len(self._weights) or next(self._shapes, None):
+        if self._at != len(self._weights) or self._shapes:
             raise ValueError("the weights are not those of this net")
 
 
@@ -233,6 +239,20 @@ class Residual(Conv):
         return writer.layer(ADD, [kept, super().write(writer, changed)], {0: 0})
 
 
+class Depthwise(Conv):
+    """A 3 x 3 convolution of each channel on its own, normalisation, ReLU."""
+
+    def __init__(self, channels):
+        super().__init__(channels, channels)
+        self.conv = nn.Conv2d(channels, channels, 3, 1, 1, groups=channels, bias=False)
+
+    def write(self, writer, blob):
+        conv = self.conv
+        writer.weights(*_folded(conv.weight, self.norm))
+        parameters = {0: conv.out_channels, 1: 3, 4: 1, 5: 1, 6: conv.weight.numel()}
+        return writer.layer(DEPTHWISE_CONVOLUTION, [blob], {**parameters, 7: conv.groups, 9: 1})
+
+
 class Dense(_Normalised):
     """Fully connected layer, normalisation, ReLU."""
 
@@ -310,6 +330,52 @@ class Head(nn.Module):
         self.linear.bias.copy_((bias - self.offset) / self.gain)
 
 
+class Glance(nn.Module):
+    """Moves read off a map: for each of `count` moves, a softmax over the cells of one score per
+    cell weighs a vector of two per cell. The vectors start at zero, so that a net given a glance
+    computes what it did."""
+
+    def __init__(self, layers, channels, cells, count):
+        super().__init__()
+        self.layers = nn.Sequential(*layers)
+        self.scores = Head(channels, count, per_cell=True)
+        self.vectors = nn.Parameter(torch.zeros(count, 2, cells))
+
+    def forward(self, x):
+        """Takes the map; gives the moves as [picture, move, 2]."""
+        with torch.autocast("cpu"):
+            seen = self.layers(x)
+        scores = self.scores(seen.float()).flatten(1, 2)
+        return torch.einsum("nck,kdc->nkd", functional.softmax(scores, 1), self.vectors)
+
+    @torch.no_grad()
+    def read(self, reader, gain):
+        """Takes what `write` wrote; gives each normalised layer with the bias that it read."""
+        unfolding = [(layer, layer.read(reader)) for layer in self.layers]
+        scores = self.scores.linear
+        for move, vectors in enumerate(self.vectors):
+            weight, bias = reader.weights((1, scores.in_features, 1, 1))
+            scores.weight[move], scores.bias[move] = weight.flatten(), bias[0]
+            vectors.copy_(reader.weights(vectors.shape)[0] / gain)
+        return unfolding
+
+    def write(self, writer, blob, gain):
+        """Writes the moves times `gain`; returns a blob for each."""
+        for layer in self.layers:
+            blob = layer.write(writer, blob)
+        count = len(self.vectors)
+        copies = writer.layer(SPLIT, [blob], outputs=count) if count > 1 else [blob]
+        moves, scores = [], self.scores.linear
+        for weight, bias, vectors, copy in zip(scores.weight, scores.bias, self.vectors, copies):
+            weight = weight[None, :, None, None]
+            writer.weights(weight, bias[None])
+            blob = writer.layer(FLATTEN, [_convolution(writer, copy, weight)])
+            blob = writer.layer(SOFTMAX, [blob], {1: 1})
+            writer.weights(vectors * gain, torch.zeros(2))
+            moves.append(_inner_product(writer, blob, vectors))
+        return moves
+
+
 class Net(nn.Module):
     """A trunk and its heads, each under the blob index at which the engine reads it.
 
@@ -324,16 +390,24 @@ class Net(nn.Module):
         self.mean, self.scale = mean, scale
         self.to(memory_format=torch.channels_last)
 
+    @staticmethod
+    def prepared(pictures):
+        """Pixel values as [picture, row, column, channel], as the trunk takes them."""
+        x = torch.as_tensor(pictures).permute(0, 3, 1, 2).to(torch.bfloat16)
+        return (x - MEAN).mul_(SCALE)
+
     def forward(self, pictures):
         """Takes pixel values as [picture, row, column, channel]; gives the heads' plain values."""
-        x = torch.as_tensor(pictures).permute(0, 3, 1, 2).to(torch.bfloat16)
         with torch.autocast("cpu"):
-            features = self.trunk((x - MEAN).mul_(SCALE))
+            features = self.trunk(self.prepared(pictures))
         return [head(features.float()) for head in self.heads]
+
+    def writer(self):
+        return NetWriter(self.blobs, SCALE / self.scale, (self.mean - MEAN) * SCALE)
 
     @torch.no_grad()
     def serialise(self):
-        writer = NetWriter(self.blobs, SCALE / self.scale, (self.mean - MEAN) * SCALE)
+        writer = self.writer()
         blob = writer.layer(INPUT, [])
         for layer in self.trunk:
             blob = layer.write(writer, blob)
@@ -354,13 +428,19 @@ class Net(nn.Module):
         the one written, the written ones are its first and the others start on their own.
         """
         reader = NetReader(structure, weights, SCALE / self.scale, (self.mean - MEAN) * SCALE)
-        layers = [layer for layer in self.trunk if isinstance(layer, _Normalised)]
-        biases = [layer.read(reader) for layer in layers]
-        for head in self.heads:
-            head.read(reader)
+        unfolding = self.read(reader)
         reader.finish()
         self.eval()
         # In order: each layer's statistics depend on those before it.
-        for layer, bias in zip(layers, biases):
+        for layer, bias in unfolding:
             layer.unfold(bias, lambda: self(pictures))
         self.train()
+
+    def read(self, reader):
+        """Reads the weights in the order in which `serialise` wrote them. Gives each normalised
+        layer with the bias that it read."""
+        layers = [layer for layer in self.trunk if isinstance(layer, _Normalised)]
+        unfolding = [(layer, layer.read(reader)) for layer in layers]
+        for head in self.heads:
+            head.read(reader)
+        return unfolding

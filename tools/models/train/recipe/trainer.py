@@ -57,12 +57,21 @@ def weighted_mean(values, weights):
     return (values * weights).sum() / weights.sum().clamp(min=1)
 
 
-def _optimisers(model):
+def _optimisers(model, fresh=(), fresh_rate=1):
+    """The optimisers, whose rates the parameters in `fresh` take `fresh_rate` times."""
     matrices = [layer.weight_of() for layer in model.modules() if isinstance(layer, (Conv, Dense))]
     others = [p for p in model.parameters() if all(p is not matrix for matrix in matrices)]
+
+    def groups(parameters, lr):
+        old = [p for p in parameters if all(p is not each for each in fresh)]
+        new = [p for p in parameters if any(p is each for each in fresh)]
+        return [{"params": old, "lr": lr}] + (
+            [{"params": new, "lr": lr * fresh_rate}] if new else []
+        )
+
     return [
-        Muon(matrices, lr=0.015, weight_decay=0.03),
-        torch.optim.AdamW(others, lr=0.002, betas=(0.9, 0.99), weight_decay=0),
+        Muon(groups(matrices, 0.015), lr=0.015, weight_decay=0.03),
+        torch.optim.AdamW(groups(others, 0.002), lr=0.002, betas=(0.9, 0.99), weight_decay=0),
     ]
 
 
@@ -106,7 +115,9 @@ def train(name, lesson, workspace, start=None):
     teacher = lesson.Lesson(workspace)
     if going_on and not saved:
         model.load(*start, batch_of(teacher.example, 512)[0])
-    optimisers = _optimisers(model)
+    # Going on, layers that the file's net lacked may learn faster than those it had.
+    fresh = model.fresh_parameters() if going_on and hasattr(model, "fresh_parameters") else []
+    optimisers = _optimisers(model, fresh, getattr(lesson, "FRESH_RATE", 1))
     groups = [(group, group["lr"] * rate) for each in optimisers for group in each.param_groups]
     history, started = defaultdict(list), time.monotonic()
 

@@ -9,7 +9,20 @@ from ..data import camera, mesh
 from ..data.face_bank import FaceBank
 from ..data.textures import Textures, lay_cover
 from ..dice import chance, choice, gauss, log_uniform, uniform
-from ..layers import SOFTMAX, Conv, Dense, Head, Net, Residual
+from ..layers import (
+    ADD,
+    INNER_PRODUCT,
+    INPUT,
+    SOFTMAX,
+    SPLIT,
+    Conv,
+    Dense,
+    Depthwise,
+    Glance,
+    Head,
+    Net,
+    Residual,
+)
 from ..trainer import batch_of, weighted_mean
 from .mean_shape import ENGINE_MEAN_SHAPE, MEAN_SHAPE_BY_ROLE
 
@@ -24,6 +37,12 @@ TRACKING_BOX, TRACKING_CENTRE = np.array([100, 101.5]), np.array([56, 60.75])
 UNIT = 16
 # The units that the heads read.
 FEATURES = 288
+# The key points move by what maps of the 18 x 18 stage see, after this many layers of the trunk.
+NEAR_LAYERS, NEAR_CELLS = 3, 18 * 18
+# Each key point and the outputs that take its move: the pupils are two outputs each.
+MOVED = [[74, 104], [77, 105], [52], [55], [58], [61], [84], [90]]
+# Going on, the layers that the file's net lacks learn at this many times the rate of the others.
+FRESH_RATE = 3
 
 _WEIGHTS = torch.ones(mesh.LANDMARK_COUNT)
 _WEIGHTS[:33] = 0.4
@@ -37,11 +56,83 @@ _FACE_WEIGHTS = torch.tensor([6.0, 1.0])
 _UPPER, _LOWER = [97, 98, 99, 53, 54, 72, 59, 60, 75], [103, 102, 101, 57, 56, 73, 63, 62, 76]
 
 
+class LandmarkNet(Net):
+    """Regresses every point from the whole face; the key points then move by a glance at the map
+    of a stage at which a cell still sees little more than its neighbourhood."""
+
+    def __init__(self, trunk, heads, glance, **options):
+        super().__init__(trunk, heads, **options)
+        self.glance = glance
+        moving = torch.zeros(mesh.LANDMARK_COUNT, len(MOVED))
+        for move, points in enumerate(MOVED):
+            moving[points, move] = 1
+        self.register_buffer("moving", moving)
+        # Whether the glance is new to a run that goes on from a file's net.
+        self.register_buffer("glance_is_new", torch.tensor(True))
+        self.to(memory_format=torch.channels_last)
+
+    def _gain(self):
+        """From a move in pixels to the engine's output."""
+        return self.heads[0].gain / UNIT
+
+    def _placings(self):
+        """For each move, the matrix that takes it to the outputs of its points."""
+        return [torch.kron(points[:, None], torch.eye(2)) for points in self.moving.T]
+
+    @torch.no_grad()
+    def read(self, reader):
+        """Also takes a file's net that lacks the glance: the glance then starts as it is."""
+        layers = [layer for layer in self.trunk if isinstance(layer, Conv | Dense)]
+        unfolding = [(layer, layer.read(reader)) for layer in layers]
+        found, *others = self.heads
+        found.read(reader)
+        if reader.layers_left() > len(others):
+            self.glance_is_new.fill_(False)
+            unfolding += self.glance.read(reader, self._gain())
+            for placing in self._placings():
+                reader.weights(placing.shape)
+        for head in others:
+            head.read(reader)
+        return unfolding
+
+    def fresh_parameters(self):
+        return list(self.glance.parameters()) if self.glance_is_new else []
+
+    def forward(self, pictures):
+        with torch.autocast("cpu"):
+            near = self.trunk[:NEAR_LAYERS](self.prepared(pictures))
+            features = self.trunk[NEAR_LAYERS:](near)
+        found, *others = [head(features.float()) for head in self.heads]
+        moved = torch.einsum("pm,nmd->npd", self.moving, self.glance(near)) / UNIT
+        return [found + moved.flatten(1), *others]
+
+    @torch.no_grad()
+    def serialise(self):
+        writer = self.writer()
+        blob = writer.layer(INPUT, [])
+        for layer in self.trunk[:NEAR_LAYERS]:
+            blob = layer.write(writer, blob)
+        blob, near = writer.layer(SPLIT, [blob], outputs=2)
+        for layer in self.trunk[NEAR_LAYERS:]:
+            blob = layer.write(writer, blob)
+        (found, *others), copies = self.heads, writer.layer(SPLIT, [blob], outputs=len(self.heads))
+        blob = found.write(writer, copies[0])
+        for move, placing in zip(self.glance.write(writer, near, self._gain()), self._placings()):
+            writer.weights(placing, torch.zeros(len(placing)))
+            move = writer.layer(INNER_PRODUCT, [move], {0: len(placing), 1: 1, 2: placing.numel()})
+            blob = writer.layer(ADD, [blob, move], {0: 0})
+        writer.name_last_output(self.blobs[0])
+        for head, copy, index in zip(others, copies[1:], self.blobs[1:]):
+            head.write(writer, copy)
+            writer.name_last_output(index)
+        return writer.finish()
+
+
 def build():
     count = 2 * mesh.LANDMARK_COUNT
     # The engine reads a point as (output / 2 + its mean shape) * SIDE.
     offset = 2 * (MEAN_SHAPE_BY_ROLE - ENGINE_MEAN_SHAPE).ravel()
-    return Net(
+    return LandmarkNet(
         [
             Conv(1, 16, 6, 3, 0),
             Conv(16, 32, stride=2),
@@ -59,6 +150,7 @@ def build():
             135: Head(FEATURES, count),
             150: Head(FEATURES, 2, SOFTMAX),
         },
+        Glance([Depthwise(32), Conv(32, 32, 1, padding=0)], 32, NEAR_CELLS, len(MOVED)),
         mean=0,
         scale=1,
     )
