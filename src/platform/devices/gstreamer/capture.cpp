@@ -256,7 +256,10 @@ private:
 
     /// GStreamer's streaming thread.
     static GstPadProbeReturn onBuffer(GstPad* /*pad*/, GstPadProbeInfo* /*info*/, gpointer data) {
-        return static_cast<Capture*>(data)->admit() ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+        StreamHandover::cross();
+        const bool admitted = static_cast<Capture*>(data)->admit();
+        StreamHandover::cross();
+        return admitted ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
     }
 
     bool admit() {

@@ -158,7 +158,10 @@ private:
             watch(v4l2_);
         }
         for (;;) {
+            // A PipeWire that closes each connection at once is not asked more often than this.
+            const auto began = Clock::now();
             followOnePipeWire();
+            std::this_thread::sleep_until(began + kSocketPoll);
         }
     }
 
@@ -168,6 +171,11 @@ private:
         connection_ = connectTo(socket_);
         GstDeviceProvider* provider = connection_ >= 0 ? newPipeWireProvider(connection_) : nullptr;
         pipeWire_ = provider != nullptr && gst_device_provider_start(provider) ? provider : nullptr;
+        if (pipeWire_ != nullptr) {
+            started_.push_back(pipeWire_);
+        } else if (provider != nullptr) {
+            gst_object_unref(provider);
+        }
         std::vector<GSource*> sources;
         if (pipeWire_ != nullptr) {
             sources.push_back(watch(pipeWire_));
@@ -249,6 +257,8 @@ private:
     GMainLoop* loop_ = nullptr;
     GstDeviceProvider* v4l2_ = nullptr;
     GstDeviceProvider* pipeWire_ = nullptr;
+    /// Every PipeWire provider that started, the current one last; none is ever stopped.
+    std::vector<GstDeviceProvider*> started_;
     QString socket_;
     int connection_ = -1;
 
