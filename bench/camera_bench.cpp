@@ -8,6 +8,8 @@
 #include "support/camera/virtual_cameras.h"
 #include "support/wait.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 
 #include <benchmark/benchmark.h>
@@ -39,10 +41,38 @@ struct Timings : KestovaCameraServiceDelegate {
     test::Recorder<std::pair<std::uint64_t, std::uint64_t>> samples;
 };
 
-double threadSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double threadSeconds() {
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+/// The time on the processor of GStreamer's streaming threads, which decode, convert and copy
+/// every frame: those named for their source's pad, "<element>:src", cut to 15 letters.
+double streamingSeconds() {
+    double seconds = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile schedule(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!name.open(QIODevice::ReadOnly) || !name.readAll().contains(':') ||
+            !schedule.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // Nanoseconds on the processor come first.
+        seconds += schedule.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return seconds;
+}
+
+/// Every thread of this process: GStreamer's streaming thread does most of the work. The camera is
+/// another process.
+double processSeconds() {
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 void cameraToDelegate(benchmark::State& state, QSize camera, int fps, QLatin1StringView preset) {
@@ -65,10 +95,20 @@ void cameraToDelegate(benchmark::State& state, QSize camera, int fps, QLatin1Str
         service->setDelegate(timings);
         const double mainBefore = threadSeconds();
         service->startCamera();
-        if (!test::waitUntil([&] { return timings->samples.count() >= kFrames; })) {
+        // From the first frame on, so that opening the camera does not count.
+        if (!test::waitUntil([&] { return timings->samples.count() >= 1; })) {
+            state.SkipWithError("no frame");
+            return;
+        }
+        const double processBefore = processSeconds();
+        const double streamingBefore = streamingSeconds();
+        const std::size_t first = timings->samples.count();
+        if (!test::waitUntil([&] { return timings->samples.count() >= first + kFrames; })) {
             state.SkipWithError("too few frames");
             return;
         }
+        const double processSpent = processSeconds() - processBefore;
+        const double streamingSpent = streamingSeconds() - streamingBefore;
         const double mainSeconds = threadSeconds() - mainBefore;
         service->stopCamera();
 
@@ -86,6 +126,10 @@ void cameraToDelegate(benchmark::State& state, QSize camera, int fps, QLatin1Str
         state.counters["p95_ms"] = latencies[latencies.size() * 95 / 100];
         state.counters["fps"] = double(samples.size() - 1) / span;
         state.counters["main_share"] = mainSeconds / span;
+        // The processor time of the whole process for each frame that reached the delegate.
+        state.counters["cpu_ms_per_frame"] = processSpent * 1000 / double(kFrames);
+        // That of the streaming thread alone, as a share of one core.
+        state.counters["streaming_share"] = streamingSpent / span;
     }
 }
 
@@ -94,6 +138,12 @@ BENCHMARK_CAPTURE(cameraToDelegate, 480x640, QSize(1280, 720), 60, kSessionPrese
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(cameraToDelegate, 1080x1920, QSize(1920, 1080), 30, kSessionPreset1920x1080)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// Half of what the camera sends is dropped: what that costs shows against the case above.
+BENCHMARK_CAPTURE(cameraToDelegate, 1080x1920_from_60fps, QSize(1920, 1080), 60,
+                  kSessionPreset1920x1080)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "camera/camera_fixture.h"
+#include "platform/devices/gstreamer/sources.h"
 #include "platform/runtime/literals.h"
 
 #include <algorithm>
@@ -107,6 +108,8 @@ TEST_F(Capture, TellsOfAVanishedCameraAndFindsItWhenItComesBack) {
 }
 
 TEST_F(Capture, ListsNoCameraWhenTheSessionHasNone) {
+    // Until the cameras are known, the default one stands in, and only its start can tell.
+    ASSERT_TRUE(waitUntil([] { return gst::knownVideoSources().has_value(); }));
     std::optional<CameraError> error;
     KestovaCameraService::initWithConfig({}, &error);
     ASSERT_TRUE(error);

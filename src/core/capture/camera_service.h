@@ -98,7 +98,8 @@ public:
         std::function<void(const QByteArray& jpeg, const std::optional<CameraError>& error)>;
 
     /// Never null: after a failure, which `error` then holds, the service delivers no frames and
-    /// refuses every control.
+    /// refuses every control. Never waits for the camera stack: while the machine's cameras are
+    /// not yet known, the default one is taken, and a start that finds none reports it lost.
     static std::shared_ptr<KestovaCameraService> initWithConfig(
         const QVariantMap& config, std::optional<CameraError>* error = nullptr);
 

@@ -29,8 +29,8 @@ public:
 
 // Any thread.
 
-/// A file set with `setCameraFile` stands in for every camera at its position. Listing real cameras
-/// waits for the main thread.
+/// A file set with `setCameraFile` stands in for every camera at its position. Never waits: the
+/// machine's cameras are those that their own thread knows of so far.
 CameraDevices cameraDevices();
 
 /// A machine without a camera is authorised: there is nothing to refuse.

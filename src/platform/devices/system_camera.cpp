@@ -3,6 +3,7 @@
 #include "platform/devices/gstreamer/capture.h"
 #include "platform/devices/gstreamer/controls.h"
 #include "platform/devices/gstreamer/sources.h"
+#include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/threads/main_thread.h"
 #include "platform/runtime/threads/queues.h"
@@ -25,46 +26,47 @@ void confirmLater(const Work& inEffect) {
     }
 }
 
-/// A camera that GStreamer opens, with the controls of its device file where it has one.
+/// A camera that GStreamer opens, with the controls of its device file where it has one. Each
+/// start looks it up again, so that a camera that has come back since is found as it is now.
 class SystemCamera : public CameraDevice {
 public:
-    SystemCamera(gst::VideoSource source, CameraPosition position)
+    /// Without a source it is the default camera, whichever that turns out to be when it starts:
+    /// one that was asked for before the cameras were known. It knows neither sizes nor controls.
+    SystemCamera(std::optional<gst::VideoSource> source, CameraPosition position)
         : source_(std::move(source)),
           position_(position),
           controls_(std::make_shared<gst::CameraControls>(
-              source_.controlsPath ? gst::openV4l2Port(*source_.controlsPath) : nullptr)) {}
+              source_ && source_->controlsPath ? gst::openV4l2Port(*source_->controlsPath)
+                                               : nullptr)) {}
 
     CameraPosition position() const override { return position_; }
 
     QList<QSize> stillSizes() const override {
         QList<QSize> sizes;
-        for (const gst::VideoFormat& format : source_.formats) {
+        for (const gst::VideoFormat& format : source_ ? source_->formats : Formats{}) {
             sizes << format.size;
         }
         return sizes;
     }
 
-    /// Still listed, and with a format that can be decoded here.
+    /// Still listed, and with a format that can be decoded here. Until the cameras are known it
+    /// cannot tell, and the start reports what it finds.
     bool isUsable() const override {
-        const std::vector<gst::VideoSource> now = gst::listVideoSources();
-        const auto found = std::ranges::find(now, source_.key, &gst::VideoSource::key);
-        return found != now.end() && !found->formats.empty();
+        const std::optional<gst::VideoSources> now = gst::knownVideoSources();
+        if (!now) {
+            return true;
+        }
+        const auto found =
+            source_ ? std::ranges::find(*now, source_->key, &gst::VideoSource::key) : now->begin();
+        return found != now->end() && !found->formats.empty();
     }
 
     Feed start(QSize size, FrameSink sink) override { return startWatching(size, sink, {}); }
 
     Feed startWatching(QSize size, FrameSink sink, Work lost) override {
-        const auto format = gst::chooseFormat(source_.formats, size);
-        if (!format) {
-            if (lost) {
-                postToGlobal(lost);
-            }
-            return makeFeed([] {});
-        }
         const std::weak_ptr<gst::CameraControls> controls = controls_;
         return gst::startCapture({
-            .device = source_.device,
-            .format = *format,
+            .key = source_ ? source_->key : QString(),
             .frameSize = size,
             .sink = std::move(sink),
             .exif =
@@ -79,6 +81,7 @@ public:
                     }
                 },
             .lost = std::move(lost),
+            .watch = cameraWatchLimits(),
         });
     }
 
@@ -116,6 +119,8 @@ public:
     FrameExif currentExif() const override { return controls_->currentExif(); }
 
 private:
+    using Formats = std::vector<gst::VideoFormat>;
+
     static bool confirmed(bool applied, const Work& inEffect) {
         if (applied) {
             confirmLater(inEffect);
@@ -123,7 +128,7 @@ private:
         return applied;
     }
 
-    const gst::VideoSource source_;
+    const std::optional<gst::VideoSource> source_;
     const CameraPosition position_;
     const std::shared_ptr<gst::CameraControls> controls_;
 };
@@ -134,23 +139,33 @@ QFileInfoList deviceFiles() {
 
 class SystemCameras : public CameraSystem {
 public:
+    /// Never waits: what the cameras' own thread has heard of so far. While it has yet to hear,
+    /// the default camera stands in at both sides, and a start that finds none reports it lost.
     CameraDevices devices() override {
         // GStreamer and its plug-ins are loaded only where a camera may be found.
         if (!gst::mayHaveCameras()) {
             return {};
         }
-        const std::vector<gst::VideoSource> sources = gst::listVideoSources();
-        if (sources.empty()) {
+        const std::optional<gst::VideoSources> sources = gst::knownVideoSources();
+        if (sources && sources->empty()) {
             return {};
         }
         // A webcam tells no side: the default one serves both.
-        return {std::make_shared<SystemCamera>(sources.front(), CameraPosition::Front),
-                std::make_shared<SystemCamera>(sources.front(), CameraPosition::Back)};
+        std::optional<gst::VideoSource> first;
+        if (sources) {
+            first = sources->front();
+        }
+        return {std::make_shared<SystemCamera>(first, CameraPosition::Front),
+                std::make_shared<SystemCamera>(first, CameraPosition::Back)};
     }
 
     /// Access to a camera that PipeWire offers is PipeWire's to refuse; to a device file, it is
-    /// the user's right to open it.
+    /// the user's right to open it. Asking also starts the search for cameras, so that they are
+    /// known by the time a screen opens one.
     CameraAuthorization authorization() override {
+        if (gst::mayHaveCameras()) {
+            (void)gst::knownVideoSources();
+        }
         const QFileInfoList files = deviceFiles();
         return files.isEmpty() || std::ranges::any_of(files, &QFileInfo::isWritable)
                    ? CameraAuthorization::Authorized
@@ -158,7 +173,19 @@ public:
     }
 };
 
+Guarded<CameraWatchLimits>& watchLimits() {
+    return immortal<Guarded<CameraWatchLimits>>();
+}
+
 } // namespace
+
+CameraWatchLimits setCameraWatchLimits(CameraWatchLimits limits) {
+    return watchLimits().exchange(limits);
+}
+
+CameraWatchLimits cameraWatchLimits() {
+    return watchLimits().get();
+}
 
 std::shared_ptr<CameraSystem> makeSystemCameras() {
     return std::make_shared<SystemCameras>();

@@ -24,7 +24,7 @@ QString cameraProgram() {
 }
 
 bool isListed(const QString& name) {
-    const auto sources = gst::listVideoSources();
+    const auto sources = gst::knownVideoSources().value_or(gst::VideoSources{});
     return std::ranges::any_of(sources, [&](const auto& source) { return source.name == name; });
 }
 
@@ -70,6 +70,8 @@ VirtualCameras::VirtualCameras() {
 }
 
 VirtualCameras::~VirtualCameras() {
+    // A stopped process would hold off its own end for the whole grace period.
+    thawPipeWire();
     for (auto& [name, camera] : cameras_) {
         camera->end();
     }
@@ -82,16 +84,43 @@ VirtualCameras::~VirtualCameras() {
 bool VirtualCameras::startSession() {
     const QString runtime = folder_.path();
     const QString address = environment_.value(u"DBUS_SESSION_BUS_ADDRESS"_s);
-    const QString socket = QDir(runtime).filePath(u"pipewire-0"_s);
     return bus_.start(u"dbus-daemon"_s,
                       {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--address="_s + address},
                       environment_) &&
            pollFor([&] { return QFileInfo::exists(QDir(runtime).filePath(u"bus"_s)); },
                    std::chrono::milliseconds(kStartMilliseconds)) &&
-           pipewire_.start(u"pipewire"_s, {}, environment_) &&
+           startPipeWire();
+}
+
+bool VirtualCameras::startPipeWire() {
+    const QString socket = QDir(folder_.path()).filePath(u"pipewire-0"_s);
+    return pipewire_.start(u"pipewire"_s, {}, environment_) &&
            pollFor([&] { return QFileInfo::exists(socket); },
                    std::chrono::milliseconds(kStartMilliseconds)) &&
            sessionManager_.start(u"wireplumber"_s, {}, environment_);
+}
+
+bool VirtualCameras::restartPipeWire() {
+    thawPipeWire();
+    cameras_.clear();
+    sessionManager_.end();
+    pipewire_.end();
+    // A PipeWire that was killed leaves its socket behind; the new one must not be mistaken for it.
+    QFile::remove(QDir(folder_.path()).filePath(u"pipewire-0"_s));
+    isRunning_ = isRunning_ && startPipeWire();
+    return isRunning_;
+}
+
+void VirtualCameras::freezePipeWire() {
+    if (pipewire_.isRunning()) {
+        ::kill(pipewire_.processId(), SIGSTOP);
+    }
+}
+
+void VirtualCameras::thawPipeWire() {
+    if (pipewire_.isRunning()) {
+        ::kill(pipewire_.processId(), SIGCONT);
+    }
 }
 
 bool VirtualCameras::start(const QString& name, QSize size, int fps, const QStringList& files) {

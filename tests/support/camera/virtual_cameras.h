@@ -44,8 +44,17 @@ public:
     /// Unplugs it: ends it and waits until it is no longer listed.
     [[nodiscard]] bool stop(const QString& name);
 
+    /// Ends PipeWire, its session manager and every camera, and starts the first two again at the
+    /// same socket, as a desktop does when PipeWire is restarted. No camera is listed afterwards
+    /// until the test starts one.
+    [[nodiscard]] bool restartPipeWire();
+    /// Stops PipeWire where it stands (SIGSTOP): it still holds its socket, and answers nothing.
+    void freezePipeWire();
+    void thawPipeWire();
+
 private:
     bool startSession();
+    bool startPipeWire();
 
     QTemporaryDir folder_;
     QProcessEnvironment environment_;

@@ -2,6 +2,7 @@
 
 #include "platform/devices/frames.h"
 #include "platform/devices/gstreamer/frame_pacer.h"
+#include "platform/devices/gstreamer/sources.h"
 #include "platform/runtime/lifetime.h"
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -23,11 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 /// How often the watching thread looks at the bus and the clock.
 constexpr auto kWatchInterval = 50ms;
-/// A camera that was streaming and sends nothing for this long has gone. Well above any pause of
-/// a healthy camera at a fluent rate, and early enough to tell the user within two seconds.
-constexpr auto kSilenceLimit = 1s;
-/// A camera that is listed but sends no first frame by then cannot stream.
-constexpr auto kFirstFrameLimit = 5s;
 
 /// A deep copy of the sample's picture, or a null image when it is not what was asked for.
 QImage copyOut(GstSample* sample) {
@@ -65,6 +62,40 @@ struct StreamHandover {
     static void cross() { const std::lock_guard lock(immortal<StreamHandover>().mutex); }
 };
 
+/// Bounds the pipelines that exist at once on one camera: libpipewire 0.3 crashes when dozens of
+/// its streams start and stop together. Two let a capture start while the one before it closes.
+class PipelineSlots {
+public:
+    /// Held for as long as its pipeline exists. Null when none came free within `patience`.
+    static Feed take(const QString& key, Clock::duration patience) {
+        PipelineSlots& slots = immortal<PipelineSlots>();
+        std::unique_lock lock(slots.mutex_);
+        if (!slots.freed_.wait_for(lock, patience,
+                                   [&] { return slots.running_[key] < kPipelinesPerCamera; })) {
+            return nullptr;
+        }
+        ++slots.running_[key];
+        return makeFeed([key] { immortal<PipelineSlots>().release(key); });
+    }
+
+private:
+    static constexpr int kPipelinesPerCamera = 2;
+
+    void release(const QString& key) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (--running_[key] == 0) {
+                running_.erase(key);
+            }
+        }
+        freed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::map<QString, int> running_;
+};
+
 GstElement* makeElement(const char* factory) {
     return gst_element_factory_make(factory, nullptr);
 }
@@ -82,9 +113,17 @@ public:
         wake_.notify_all();
     }
 
-    /// The watching thread, from the pipeline's start to its end.
+    /// The watching thread, from the camera's lookup to the pipeline's end.
     static void run(const std::shared_ptr<Capture>& self) {
-        if (self->open()) {
+        const std::optional<Opening> opening = self->find();
+        if (!opening) {
+            if (!self->isStopped()) {
+                self->reportLost();
+            }
+            return;
+        }
+        const Feed slot = self->waitForSlot(opening->key);
+        if (slot && self->open(*opening)) {
             self->watch();
         }
         self->close();
@@ -96,28 +135,68 @@ private:
         return stopped_;
     }
 
-    bool open() {
-        if (!build()) {
+    struct Opening {
+        Device device;
+        QString key;
+        VideoFormat format;
+    };
+
+    /// The camera as it is listed now: one that has gone and come back is another device.
+    std::optional<Opening> find() const {
+        const std::optional<VideoSource> source =
+            findVideoSource(request_.key, startedAt_ + request_.watch.firstFrame);
+        if (!source) {
+            return std::nullopt;
+        }
+        std::optional<VideoFormat> format = chooseFormat(source->formats, request_.frameSize);
+        if (!format) {
+            return std::nullopt;
+        }
+        return Opening{source->device, source->key, std::move(*format)};
+    }
+
+    /// Null when the capture was stopped or lost first.
+    Feed waitForSlot(const QString& key) {
+        const auto until = startedAt_ + request_.watch.firstFrame;
+        Feed slot;
+        while (!(slot = PipelineSlots::take(key, kWatchInterval))) {
+            if (isStopped()) {
+                return nullptr;
+            }
+            if (Clock::now() > until) {
+                reportLost();
+                return nullptr;
+            }
+        }
+        return slot;
+    }
+
+    /// The state change may wait for the camera for as long as it likes (PipeWire's source gives
+    /// up after half a minute), so it runs beside the watch, which keeps the first frame's limit.
+    bool open(const Opening& opening) {
+        if (!build(opening)) {
             qWarning("The camera's pipeline could not be built");
             reportLost();
             return false;
         }
         StreamHandover::cross();
-        if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-            reportLost();
-            return false;
-        }
-        startedAt_ = Clock::now();
-        runContained(request_.opened);
+        opener_ = std::thread([this] {
+            if (setState(GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+                reportLost();
+                wake_.notify_all();
+                return;
+            }
+            runContained(request_.opened);
+        });
         return true;
     }
 
-    bool build() {
+    bool build(const Opening& opening) {
         pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
-        GstElement* source = gst_device_create_element(request_.device.get(), nullptr);
+        GstElement* source = gst_device_create_element(opening.device.get(), nullptr);
         GstElement* chosen = makeElement("capsfilter");
         GstElement* decoder =
-            request_.format.pixels.isEmpty() ? makeElement("jpegdec") : makeElement("identity");
+            opening.format.pixels.isEmpty() ? makeElement("jpegdec") : makeElement("identity");
         GstElement* convert = makeElement("videoconvert");
         GstElement* bgra = makeElement("capsfilter");
         GstElement* sink = makeElement("appsink");
@@ -131,7 +210,8 @@ private:
             return false;
         }
         copyAtTheSource(source);
-        configure(chosen, bgra, sink);
+        paceAtTheSource(source);
+        configure(opening.format, chosen, bgra, sink);
         gst_bin_add_many(GST_BIN(pipeline_.get()), source, chosen, decoder, convert, bgra, sink,
                          nullptr);
         return gst_element_link_many(source, chosen, decoder, convert, bgra, sink, nullptr);
@@ -147,8 +227,21 @@ private:
         }
     }
 
-    void configure(GstElement* chosen, GstElement* bgra, GstElement* sink) {
-        const Caps fixing(capsFixing(request_.format));
+    /// Frames that come too early are dropped where they leave the camera, before anything decodes
+    /// or converts them. Every one still counts as a sign of life.
+    void paceAtTheSource(GstElement* source) {
+        const std::unique_ptr<GstPad, ObjectUnref> pad(gst_element_get_static_pad(source, "src"));
+        if (pad) {
+            gst_pad_add_probe(
+                pad.get(),
+                GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                &Capture::onBuffer, this, nullptr);
+        }
+    }
+
+    void configure(const VideoFormat& format, GstElement* chosen, GstElement* bgra,
+                   GstElement* sink) {
+        const Caps fixing(capsFixing(format));
         g_object_set(chosen, "caps", fixing.get(), nullptr);
         const Caps bgraCaps(
             gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", nullptr));
@@ -159,6 +252,20 @@ private:
         GstAppSinkCallbacks callbacks{};
         callbacks.new_sample = &Capture::onSample;
         gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    }
+
+    /// GStreamer's streaming thread.
+    static GstPadProbeReturn onBuffer(GstPad* /*pad*/, GstPadProbeInfo* /*info*/, gpointer data) {
+        StreamHandover::cross();
+        const bool admitted = static_cast<Capture*>(data)->admit();
+        StreamHandover::cross();
+        return admitted ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    }
+
+    bool admit() {
+        const auto now = Clock::now();
+        lastFrame_.store(now.time_since_epoch().count());
+        return !isStopped() && !lost_ && pacer_.admit(now);
     }
 
     /// GStreamer's streaming thread.
@@ -173,9 +280,7 @@ private:
     }
 
     void take(GstSample* sample) {
-        const auto now = Clock::now();
-        lastFrame_.store(now.time_since_epoch().count());
-        if (isStopped() || lost_ || !pacer_.admit(now)) {
+        if (isStopped() || lost_) {
             return;
         }
         runFrameWork([&] {
@@ -218,9 +323,9 @@ private:
         const auto now = Clock::now();
         const auto last = lastFrame_.load();
         if (last == 0) {
-            return now - startedAt_ > kFirstFrameLimit;
+            return now - startedAt_ > request_.watch.firstFrame;
         }
-        return now - Clock::time_point(Clock::duration(last)) > kSilenceLimit;
+        return now - Clock::time_point(Clock::duration(last)) > request_.watch.silence;
     }
 
     void reportLost() {
@@ -229,20 +334,29 @@ private:
         }
     }
 
+    GstStateChangeReturn setState(GstState state) {
+        return gst_element_set_state(pipeline_.get(), state);
+    }
+
     void close() {
+        if (opener_.joinable()) {
+            opener_.join();
+        }
         if (pipeline_) {
             // Returns once the streaming thread has left the pipeline for good.
-            gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+            setState(GST_STATE_NULL);
             StreamHandover::cross();
             pipeline_.reset();
         }
     }
 
     const CaptureRequest request_;
+    const Clock::time_point startedAt_ = Clock::now();
     Element pipeline_;
-    Clock::time_point startedAt_;
+    std::thread opener_;
     std::atomic<Clock::rep> lastFrame_ = 0;
-    /// Only the watching thread writes it; the streaming thread may read a stale value.
+    /// Written by the watching thread and by the state change beside it; the streaming thread may
+    /// read a stale value.
     std::atomic<bool> lost_ = false;
     FramePacer pacer_;
 

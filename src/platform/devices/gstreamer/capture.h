@@ -3,12 +3,14 @@
 #include "platform/devices/camera_device.h"
 #include "platform/devices/gstreamer/gst.h"
 #include "platform/devices/gstreamer/video_format.h"
+#include "platform/devices/system_camera.h"
 
 namespace kestova::gst {
 
 struct CaptureRequest {
-    Device device;
-    VideoFormat format;
+    /// The `VideoSource::key` of the camera, looked up when the capture starts; empty for the
+    /// default camera.
+    QString key;
     /// The size of every frame that reaches the sink.
     QSize frameSize;
     CameraDevice::FrameSink sink;
@@ -17,12 +19,15 @@ struct CaptureRequest {
     Work opened;
     /// Runs once if the camera vanishes or fails; no frame follows. May be empty.
     Work lost;
+    CameraWatchLimits watch;
 };
 
 /// Streams one camera as BGRA frames, at most `kCameraFramesPerSecond` of them, for as long as the
 /// feed is held. Every frame is copied out of the camera's memory while GStreamer still lends it,
-/// so a source that takes its buffers back harms no frame. The pipeline is built, watched and torn
-/// down on a thread of its own: dropping the feed only tells that thread, and never waits for it.
+/// so a source that takes its buffers back harms no frame. The camera is looked up, and its
+/// pipeline built, watched and torn down, on a thread of its own: dropping the feed only tells
+/// that thread, and never waits for it. A camera that is not listed, or that sends no frame within
+/// `watch.firstFrame` of the start, is lost.
 [[nodiscard]] Feed startCapture(CaptureRequest request);
 
 } // namespace kestova::gst

@@ -1,18 +1,32 @@
 #include "platform/devices/gstreamer/sources.h"
 
+#include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
-#include <map>
+#include <glib-unix.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
 namespace kestova::gst {
 namespace {
 
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
 constexpr const char* kVideoSourceClass = "Video/Source";
+/// How often the socket is looked at for a PipeWire that has moved or come back.
+constexpr auto kSocketPoll = 200ms;
 constexpr QStringView kDefaultPipeWireSocket = u"pipewire-0";
 
 QString textProperty(const GstStructure* properties, const char* name) {
@@ -55,35 +69,206 @@ VideoSource sourceOf(GstDevice* device) {
     return source;
 }
 
-GstDeviceMonitor* startMonitor() {
-    GMainContext* context = g_main_context_new();
-    g_main_context_push_thread_default(context);
-    GstDeviceMonitor* monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(monitor, kVideoSourceClass, nullptr);
-    const bool started = gst_device_monitor_start(monitor);
-    g_main_context_pop_thread_default(context);
-    if (!started) {
-        gst_object_unref(monitor);
-        g_main_context_unref(context);
-        return nullptr;
+/// A connection of our own to PipeWire's socket, or -1 where nothing listens there.
+int connectTo(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || name.size() >= qsizetype(sizeof(address.sun_path))) {
+        return -1;
     }
-    std::thread([context] { g_main_loop_run(g_main_loop_new(context, FALSE)); }).detach();
-    return monitor;
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connection >= 0 &&
+        ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(connection);
+        return -1;
+    }
+    return connection;
 }
 
-/// A monitor that follows cameras coming and going, started on the calling thread, which then
-/// hears of changes on a thread of its own. It is never stopped: PipeWire 0.3 does not survive a
-/// monitor that stops while another one or a camera's stream starts. A new PipeWire session, at
-/// another socket, gets a new one.
-GstDeviceMonitor* runningMonitor() {
-    static std::mutex mutex;
-    static std::map<QString, GstDeviceMonitor*> monitors;
-    const std::lock_guard lock(mutex);
-    GstDeviceMonitor*& monitor = monitors[pipeWireSocket()];
-    if (monitor == nullptr) {
-        monitor = startMonitor();
+/// A PipeWire provider of its own, which speaks over `connection`, as do the sources of the
+/// cameras that it lists. GStreamer's shared one keeps its first connection for good, and every
+/// source would share that connection, dead or alive.
+GstDeviceProvider* newPipeWireProvider(int connection) {
+    const std::unique_ptr<GstDeviceProviderFactory, ObjectUnref> factory(
+        gst_device_provider_factory_find("pipewiredeviceprovider"));
+    if (!factory) {
+        return nullptr;
     }
-    return monitor;
+    const std::unique_ptr<GstPluginFeature, ObjectUnref> loaded(
+        gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory.get())));
+    if (!loaded) {
+        return nullptr;
+    }
+    const GType type = gst_device_provider_factory_get_device_provider_type(
+        GST_DEVICE_PROVIDER_FACTORY(loaded.get()));
+    return GST_DEVICE_PROVIDER(gst_object_ref_sink(g_object_new(type, "fd", connection, nullptr)));
+}
+
+VideoSources sourcesOf(GstDeviceProvider* provider) {
+    VideoSources sources;
+    if (provider == nullptr) {
+        return sources;
+    }
+    GList* devices = gst_device_provider_get_devices(provider);
+    for (GList* item = devices; item != nullptr; item = item->next) {
+        if (gst_device_has_classes(GST_DEVICE(item->data), kVideoSourceClass)) {
+            sources.push_back(sourceOf(GST_DEVICE(item->data)));
+        }
+    }
+    g_list_free_full(devices, gst_object_unref);
+    return sources;
+}
+
+/// Follows the cameras on a thread of its own: those of PipeWire where it runs, else the V4L2
+/// devices, which PipeWire offers where it runs. Each connection to PipeWire gets a provider of its
+/// own; when PipeWire closes the connection, or its socket moves, the next PipeWire gets a new one.
+/// A provider is never stopped, and its connection never closed: PipeWire 0.3 does not survive a
+/// provider that stops while a camera's stream starts, and finds a connection again by its number.
+/// The start waits for as long as PipeWire does not answer; only this thread waits for it.
+class SourceDirectory {
+public:
+    SourceDirectory() {
+        std::thread([this] { follow(); }).detach();
+    }
+
+    std::optional<VideoSources> known() {
+        const std::lock_guard lock(mutex_);
+        return sources_;
+    }
+
+    std::optional<VideoSources> waitUntil(Clock::time_point until) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_until(lock, until, [&] { return sources_.has_value(); });
+        return sources_;
+    }
+
+private:
+    void follow() {
+        if (!initialize()) {
+            publish(VideoSources{});
+            return;
+        }
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        loop_ = g_main_loop_new(context, FALSE);
+        v4l2_ = gst_device_provider_factory_get_by_name("v4l2deviceprovider");
+        if (v4l2_ != nullptr && gst_device_provider_start(v4l2_)) {
+            watch(v4l2_);
+        }
+        for (;;) {
+            // A PipeWire that closes each connection at once is not asked more often than this.
+            const auto began = Clock::now();
+            followOnePipeWire();
+            std::this_thread::sleep_until(began + kSocketPoll);
+        }
+    }
+
+    /// Returns once PipeWire has closed the connection, or its socket has moved or appeared.
+    void followOnePipeWire() {
+        socket_ = pipeWireSocket();
+        connection_ = connectTo(socket_);
+        GstDeviceProvider* provider = connection_ >= 0 ? newPipeWireProvider(connection_) : nullptr;
+        pipeWire_ = provider != nullptr && gst_device_provider_start(provider) ? provider : nullptr;
+        if (pipeWire_ != nullptr) {
+            started_.push_back(pipeWire_);
+        } else if (provider != nullptr) {
+            gst_object_unref(provider);
+        }
+        std::vector<GSource*> sources;
+        if (pipeWire_ != nullptr) {
+            sources.push_back(watch(pipeWire_));
+        }
+        if (connection_ >= 0) {
+            sources.push_back(g_unix_fd_source_new(connection_, GIOCondition(G_IO_HUP | G_IO_ERR)));
+            g_source_set_callback(sources.back(), G_SOURCE_FUNC(&SourceDirectory::onClosed), this,
+                                  nullptr);
+            g_source_attach(sources.back(), g_main_loop_get_context(loop_));
+        }
+        sources.push_back(g_timeout_source_new(guint(kSocketPoll.count())));
+        g_source_set_callback(sources.back(), &SourceDirectory::onCheck, this, nullptr);
+        g_source_attach(sources.back(), g_main_loop_get_context(loop_));
+        republish();
+
+        g_main_loop_run(loop_);
+        forget();
+        for (GSource* source : sources) {
+            g_source_destroy(source);
+            g_source_unref(source);
+        }
+    }
+
+    GSource* watch(GstDeviceProvider* provider) {
+        const std::unique_ptr<GstBus, ObjectUnref> bus(gst_device_provider_get_bus(provider));
+        GSource* changes = gst_bus_create_watch(bus.get());
+        g_source_set_callback(changes, G_SOURCE_FUNC(&SourceDirectory::onChange), this, nullptr);
+        g_source_attach(changes, g_main_loop_get_context(loop_));
+        return changes;
+    }
+
+    static gboolean onChange(GstBus* /*bus*/, GstMessage* message, gpointer data) {
+        switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_DEVICE_ADDED:
+        case GST_MESSAGE_DEVICE_REMOVED:
+        case GST_MESSAGE_DEVICE_CHANGED:
+            static_cast<SourceDirectory*>(data)->republish();
+            break;
+        default:
+            break;
+        }
+        return G_SOURCE_CONTINUE;
+    }
+
+    static gboolean onClosed(gint /*connection*/, GIOCondition /*condition*/, gpointer data) {
+        g_main_loop_quit(static_cast<SourceDirectory*>(data)->loop_);
+        return G_SOURCE_REMOVE;
+    }
+
+    /// A socket that moved, or one that can be reached where none could be.
+    static gboolean onCheck(gpointer data) {
+        auto* directory = static_cast<SourceDirectory*>(data);
+        const QString socket = pipeWireSocket();
+        if (socket != directory->socket_ ||
+            (directory->connection_ < 0 && QFileInfo::exists(socket))) {
+            g_main_loop_quit(directory->loop_);
+        }
+        return G_SOURCE_CONTINUE;
+    }
+
+    /// The PipeWire provider hides the V4L2 one: it offers the same cameras.
+    void republish() { publish(sourcesOf(pipeWire_ != nullptr ? pipeWire_ : v4l2_)); }
+
+    void publish(VideoSources sources) {
+        {
+            const std::lock_guard lock(mutex_);
+            sources_ = std::move(sources);
+        }
+        changed_.notify_all();
+    }
+
+    /// What was known through the last connection no longer holds.
+    void forget() {
+        const std::lock_guard lock(mutex_);
+        sources_.reset();
+    }
+
+    // The directory's own thread only.
+    GMainLoop* loop_ = nullptr;
+    GstDeviceProvider* v4l2_ = nullptr;
+    GstDeviceProvider* pipeWire_ = nullptr;
+    /// Every PipeWire provider that started, the current one last; none is ever stopped.
+    std::vector<GstDeviceProvider*> started_;
+    QString socket_;
+    int connection_ = -1;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<VideoSources> sources_;
+};
+
+SourceDirectory& directory() {
+    return immortal<SourceDirectory>();
 }
 
 } // namespace
@@ -96,21 +281,20 @@ bool mayHaveCameras() {
     return !socket.isEmpty() && QFileInfo(socket).exists();
 }
 
-std::vector<VideoSource> listVideoSources() {
-    if (!initialize()) {
-        return {};
+std::optional<VideoSources> knownVideoSources() {
+    return directory().known();
+}
+
+std::optional<VideoSource> findVideoSource(const QString& key, Clock::time_point until) {
+    const std::optional<VideoSources> sources = directory().waitUntil(until);
+    if (!sources || sources->empty()) {
+        return std::nullopt;
     }
-    GstDeviceMonitor* monitor = runningMonitor();
-    if (monitor == nullptr) {
-        return {};
+    if (key.isEmpty()) {
+        return sources->front();
     }
-    std::vector<VideoSource> sources;
-    GList* devices = gst_device_monitor_get_devices(monitor);
-    for (GList* item = devices; item != nullptr; item = item->next) {
-        sources.push_back(sourceOf(GST_DEVICE(item->data)));
-    }
-    g_list_free_full(devices, gst_object_unref);
-    return sources;
+    const auto found = std::ranges::find(*sources, key, &VideoSource::key);
+    return found == sources->end() ? std::nullopt : std::optional(*found);
 }
 
 } // namespace kestova::gst

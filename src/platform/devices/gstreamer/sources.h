@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -25,8 +26,22 @@ struct VideoSource {
 /// a video device file or a PipeWire session.
 bool mayHaveCameras();
 
-/// Any thread. The cameras there are now, in the monitor's order, the default one first. Empty
-/// when GStreamer cannot start.
-std::vector<VideoSource> listVideoSources();
+using VideoSources = std::vector<VideoSource>;
+
+// The cameras are followed on a thread of their own, which starts on first use: GStreamer may take
+// a tenth of a second to load, and a PipeWire that does not answer holds up the start of the
+// following for as long as it hangs. When PipeWire comes back, at the same socket or at another
+// one, the thread follows the new one.
+
+/// Any thread; never waits. The cameras last heard of, in the monitor's order, the default one
+/// first. Empty when GStreamer cannot start or the monitor has none; absent while the thread has
+/// yet to hear of any since it started or since PipeWire came back.
+std::optional<VideoSources> knownVideoSources();
+
+/// A background thread; never the main one. The camera whose key is `key`, or the default one for
+/// an empty key, once the thread has heard of the cameras. Absent when it is not listed, or when
+/// nothing was heard by `until`.
+std::optional<VideoSource> findVideoSource(const QString& key,
+                                           std::chrono::steady_clock::time_point until);
 
 } // namespace kestova::gst
