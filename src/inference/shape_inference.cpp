@@ -10,7 +10,8 @@ std::size_t toSize(int value) {
     return static_cast<std::size_t>(value);
 }
 
-/// How many windows fit along one side; 0 when none does.
+/// How many windows fit along one side; 0 when none does. Rounding up, the last may start past the
+/// edge.
 std::size_t windowCount(std::size_t side, int kernel, const Window& window, bool roundsUp) {
     const std::size_t padded = side + 2 * toSize(window.padding);
     const std::size_t reach = toSize((kernel - 1) * window.dilation + 1);
@@ -18,8 +19,7 @@ std::size_t windowCount(std::size_t side, int kernel, const Window& window, bool
     if (padded < reach) {
         return 0;
     }
-    const std::size_t steps = (padded - reach + (roundsUp ? stride - 1 : 0)) / stride;
-    return steps * stride < padded ? steps + 1 : 0;
+    return (padded - reach + (roundsUp ? stride - 1 : 0)) / stride + 1;
 }
 
 std::optional<Shape> slide(const Shape& input, const Window& window, std::size_t channels,
@@ -27,11 +27,36 @@ std::optional<Shape> slide(const Shape& input, const Window& window, std::size_t
     const Shape output{windowCount(input.height, window.height, window, roundsUp),
                        windowCount(input.width, window.width, window, roundsUp), channels,
                        input.flat};
-    const bool isPointwise = input.area() == 1 && output.area() == 1;
+    // ncnn slides a window over a one-dimensional blob as over one row of one channel, which only
+    // a window of 1 x 1 survives.
+    const bool isPointwise =
+        window.width * window.height == 1 && input.area() == 1 && output.area() == 1;
     if (output.area() == 0 || (input.flat && !isPointwise)) {
         return std::nullopt;
     }
     return output;
+}
+
+std::optional<Shape> shapeIf(bool suits, const Shape& shape) {
+    return suits ? std::optional(shape) : std::nullopt;
+}
+
+/// Rounding up, a last window may start past the edge and hold no value.
+bool hasEmptyWindow(const Shape& input, const Shape& output, int stride) {
+    return (output.height - 1) * toSize(stride) >= input.height ||
+           (output.width - 1) * toSize(stride) >= input.width;
+}
+
+std::optional<Shape> poolingShape(const Layer& layer, const Shape& input) {
+    if (layer.pooling.global) {
+        return shapeIf(!input.flat, Shape::vector(input.channels));
+    }
+    const std::optional<Shape> output =
+        slide(input, layer.window, input.channels, layer.pooling.roundsUp);
+    // The mean of an empty window is 0 / 0, which a later clamp would make look like any number.
+    const bool isEmptyMean =
+        output && layer.pooling.mean && hasEmptyWindow(input, *output, layer.window.stride);
+    return isEmptyMean ? std::nullopt : output;
 }
 
 std::optional<Shape> convolutionShape(const Layer& layer, const Shape& input) {
@@ -41,10 +66,6 @@ std::optional<Shape> convolutionShape(const Layer& layer, const Shape& input) {
         return std::nullopt;
     }
     return slide(input, layer.window, outputs, false);
-}
-
-std::optional<Shape> shapeIf(bool suits, const Shape& shape) {
-    return suits ? std::optional(shape) : std::nullopt;
 }
 
 std::optional<Shape> outputShape(const Layer& layer, const Shape& input, const Shape& lastInput) {
@@ -57,10 +78,7 @@ std::optional<Shape> outputShape(const Layer& layer, const Shape& input, const S
     case LayerType::InnerProduct:
         return shapeIf(weights / outputs == input.size(), Shape::vector(outputs));
     case LayerType::Pooling:
-        if (layer.pooling.global) {
-            return shapeIf(!input.flat, Shape::vector(input.channels));
-        }
-        return slide(input, layer.window, input.channels, layer.pooling.roundsUp);
+        return poolingShape(layer, input);
     case LayerType::PReLU:
         return shapeIf(weights == 1 || weights == (input.flat ? input.size() : input.channels),
                        input);

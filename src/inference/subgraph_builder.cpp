@@ -1,5 +1,6 @@
 #include "inference/subgraph_builder.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <new>
@@ -35,6 +36,11 @@ std::array<std::size_t, 4> dimsOf(const Shape& shape) {
 template <typename Integer>
 std::uint32_t u32(Integer value) {
     return static_cast<std::uint32_t>(value);
+}
+
+/// How many of a side's windows start inside it.
+std::size_t windowsInside(std::size_t inputSide, std::size_t outputSide, std::size_t stride) {
+    return std::min(outputSide, (inputSide - 1) / stride + 1);
 }
 
 /// How far the last window hangs over the edge.
@@ -126,6 +132,7 @@ void SubgraphBuilder::addConvolution(const Layer& layer, const Tensor& input,
         constant({outputs, u32(window.height), u32(window.width), groupInputs}, layer.weights);
     const std::uint32_t bias = constant({outputs}, layer.bias);
     const Limits limits = limitsOf(layer.activation);
+    ceilings_[output.id] = limits.max;
     check(xnn_define_convolution_2d(subgraph_.get(), padding, padding, padding, padding,
                                     u32(window.height), u32(window.width), u32(window.stride),
                                     u32(window.stride), u32(window.dilation), u32(window.dilation),
@@ -142,6 +149,7 @@ void SubgraphBuilder::addInnerProduct(const Layer& layer, const Tensor& input,
     const std::uint32_t filter = constant({output.shape.channels, shape.size()}, weights);
     const std::uint32_t bias = constant({output.shape.channels}, layer.bias);
     const Limits limits = limitsOf(layer.activation);
+    ceilings_[output.id] = limits.max;
     check(xnn_define_fully_connected(subgraph_.get(), limits.min, limits.max, input.id, filter,
                                      bias, output.id, XNN_FLAG_TENSORFLOW_RESHAPE_2D));
 }
@@ -156,6 +164,12 @@ void SubgraphBuilder::addPooling(const Layer& layer, const Tensor& input, const 
         pooling.global ? u32(input.shape.height) : u32(layer.window.height);
     const std::uint32_t width = pooling.global ? u32(input.shape.width) : u32(layer.window.width);
     const std::uint32_t stride = pooling.global ? 1 : u32(layer.window.stride);
+    const Shape inside{windowsInside(input.shape.height, output.shape.height, stride),
+                       windowsInside(input.shape.width, output.shape.width, stride),
+                       output.shape.channels, output.shape.flat};
+    if (inside != output.shape) {
+        return addEmptyWindows(layer, input, inside, output);
+    }
     if (height * width == 1) {
         return addSubsampling(stride, input, output);
     }
@@ -173,6 +187,20 @@ void SubgraphBuilder::addPooling(const Layer& layer, const Tensor& input, const 
     }
 }
 
+// Rounding up can leave a last window that starts past the edge and holds no value. ncnn gives its
+// maximum as the lowest float, and so does this; a mean of it fails the shapes.
+void SubgraphBuilder::addEmptyWindows(const Layer& layer, const Tensor& input, const Shape& inside,
+                                      const Tensor& output) {
+    const Tensor pooled = internal(inside);
+    addPooling(layer, input, pooled);
+    const std::array<std::size_t, 4> before{};
+    const std::array<std::size_t, 4> after{0, output.shape.height - inside.height,
+                                           output.shape.width - inside.width, 0};
+    check(xnn_define_static_constant_pad(subgraph_.get(), before.data(), after.data(),
+                                         std::numeric_limits<float>::lowest(), pooled.id, output.id,
+                                         0));
+}
+
 // XNNPACK refuses to pool a single value; a depthwise convolution with ones does the same.
 void SubgraphBuilder::addSubsampling(std::uint32_t stride, const Tensor& input,
                                      const Tensor& output) {
@@ -187,9 +215,13 @@ void SubgraphBuilder::addSubsampling(std::uint32_t stride, const Tensor& input,
 void SubgraphBuilder::addActivation(const Activation& activation, const Tensor& input,
                                     const Tensor& output) {
     const Limits limits = limitsOf(activation);
+    // XNNPACK merges a clamp into the one that its input was stored with, and fails when the two
+    // leave no value between them. Under a ceiling of 0, a ReLU gives zeros.
+    const auto ceiling = ceilings_.find(input.id);
+    const bool isEmptyClamp = ceiling != ceilings_.end() && ceiling->second <= limits.min;
     if (activation.kind == Kind::Sigmoid) {
         check(xnn_define_sigmoid(subgraph_.get(), input.id, output.id, 0));
-    } else if (activation.kind == Kind::Leaky) {
+    } else if (activation.kind == Kind::Leaky || isEmptyClamp) {
         check(xnn_define_leaky_relu(subgraph_.get(), activation.slope, input.id, output.id, 0));
     } else {
         check(xnn_define_clamp(subgraph_.get(), limits.min, limits.max, input.id, output.id, 0));

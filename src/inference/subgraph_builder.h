@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,8 @@ private:
     void addConvolution(const Layer& layer, const Tensor& input, const Tensor& output);
     void addInnerProduct(const Layer& layer, const Tensor& input, const Tensor& output);
     void addPooling(const Layer& layer, const Tensor& input, const Tensor& output);
+    void addEmptyWindows(const Layer& layer, const Tensor& input, const Shape& inside,
+                         const Tensor& output);
     void addSubsampling(std::uint32_t stride, const Tensor& input, const Tensor& output);
     void addActivation(const Activation& activation, const Tensor& input, const Tensor& output);
     void addAcrossChannels(const Layer& layer, const Tensor& input, const Tensor& output);
@@ -63,6 +66,8 @@ private:
     std::unique_ptr<xnn_subgraph, SubgraphDeleter> subgraph_;
     /// Weights made for this subgraph. XNNPACK packs its own copy in `build`.
     std::deque<std::vector<float>> kept_;
+    /// The highest value that a convolution or a dense layer stores in each of its outputs.
+    std::map<std::uint32_t, float> ceilings_;
     bool failed_ = false;
 };
 

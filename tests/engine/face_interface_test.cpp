@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -21,6 +22,16 @@ using enum LYFaceMessage;
 using testing::ElementsAre;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+/// The same net, with a blob more in its count than it writes.
+NetFiles withOneMoreBlob(NetFiles files) {
+    constexpr std::size_t kBlobCountOffset = 8;
+    std::int32_t count = 0;
+    std::memcpy(&count, &files.structure[kBlobCountOffset], sizeof count);
+    ++count;
+    std::memcpy(&files.structure[kBlobCountOffset], &count, sizeof count);
+    return files;
+}
 
 class FaceInterface : public testing::Test {
 protected:
@@ -198,6 +209,8 @@ TEST_F(FaceInterface, AnAttackOrAnAntiSpoofNetThatFailsFailsTheCapture) {
         {constantNet(3, {{20, {0, 0.25F, 0.75F}}}), "1"},
         // Its weights cover one plane of the three it is fed.
         {constantNet(1, {{20, {0, 0}}}), "1"},
+        // Its highest blob, which it names the output, is one that no layer writes.
+        {withOneMoreBlob(attackNet(0.125F)), "1"},
     };
     for (const auto& example : cases) {
         const auto& [net, score] = example;

@@ -8,8 +8,6 @@
 namespace kestova {
 namespace {
 
-constexpr int kInputBlob = 0;
-
 std::span<const float> planeOf(const ncnn::Mat& mat, int index) {
     return {mat.channel(index).row(0),
             static_cast<std::size_t>(mat.w) * static_cast<std::size_t>(mat.h)};
@@ -22,9 +20,9 @@ bool allFinite(std::span<const float> values) {
 } // namespace
 
 NetRun::NetRun(const ModelNet& net, const ncnn::Mat& input)
-    : extractor_(net.net().create_extractor()) {
+    : net_(net), extractor_(net.net().create_extractor()) {
     extractor_.set_light_mode(true);
-    fed_ = net.suits(input) && extractor_.input(kInputBlob, input) == 0;
+    fed_ = net.suits(input) && extractor_.input(ModelNet::kInputBlob, input) == 0;
 }
 
 std::optional<std::vector<float>> NetRun::values(int blob, std::size_t count) {
@@ -60,7 +58,9 @@ std::optional<ncnn::Mat> NetRun::maps(int blob, int channels) {
 
 ncnn::Mat NetRun::extract(int blob) {
     ncnn::Mat mat;
-    return fed_ && extractor_.extract(blob, mat) == 0 && !mat.empty() ? mat : ncnn::Mat();
+    return fed_ && net_.writes(blob) && extractor_.extract(blob, mat) == 0 && !mat.empty()
+               ? mat
+               : ncnn::Mat();
 }
 
 void normalise(ncnn::Mat& mat, float mean, float scale) {

@@ -14,7 +14,7 @@ namespace kestova {
 /// them itself, so that no runtime can make a failed run look like a result.
 class NetRun {
 public:
-    /// Runs nothing when the net does not suit the input.
+    /// Runs nothing when the net does not suit the input. The net must outlive the run.
     NetRun(const ModelNet& net, const ncnn::Mat& input);
 
     /// The blob's values, plane after plane. Nothing when the net did not run, when the blob does
@@ -28,8 +28,10 @@ public:
     std::optional<ncnn::Mat> maps(int blob, int channels);
 
 private:
+    /// Empty, without asking the runtime, for a blob that no layer writes.
     ncnn::Mat extract(int blob);
 
+    const ModelNet& net_;
     ncnn::Extractor extractor_;
     bool fed_ = false;
 };

@@ -16,6 +16,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <vector>
 
 namespace kestova::test {
@@ -164,10 +165,19 @@ TEST_F(ModelTools, InspectPrintsEveryFrameOfAClip) {
 }
 
 TEST_F(ModelTools, InspectRefusesABrokenModel) {
-    writeFile(folder.filePath(u"model.dat"_s), "1.0 and nothing else");
-    const Outcome outcome = inspect({u"card"_s, u"card.png"_s});
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_THAT(outcome.errors, HasSubstr("cannot load the model"));
+    // Its layer writes blob 1,000,000 of the two that it counts.
+    ModelNets farOutput = tinyNets();
+    farOutput.card = NetBuilder().layer(LayerKind::ReLU, {0}, {1'000'000}).build();
+    constexpr std::size_t kBlobCountOffset = 8;
+    constexpr std::int32_t kBlobCount = 2;
+    std::memcpy(&farOutput.card.structure[kBlobCountOffset], &kBlobCount, sizeof kBlobCount);
+    for (const QByteArray& model :
+         {QByteArray("1.0 and nothing else"), toByteArray(writeModelFile(farOutput))}) {
+        writeFile(folder.filePath(u"model.dat"_s), model);
+        const Outcome outcome = inspect({u"card"_s, u"card.png"_s});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_THAT(outcome.errors, HasSubstr("cannot load the model"));
+    }
 }
 
 } // namespace
