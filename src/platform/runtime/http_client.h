@@ -31,7 +31,8 @@ struct HttpRequest {
     std::chrono::milliseconds timeout = kDefaultTimeout;
     /// How long the whole exchange may take, however steadily its bytes move.
     std::chrono::milliseconds deadline = kDefaultDeadline;
-    /// The longest body that is taken, inflated; a longer one ends the exchange as soon as it shows.
+    /// The longest body that is taken, inflated; a longer one ends the exchange as soon as it
+    /// shows.
     qint64 maxReplySize = kDefaultMaxReplySize;
     /// Where the body of a reply with status 200 goes as it arrives, in place of `HttpReply::body`.
     /// Only a whole body replaces the file, which only its owner can read; anything else leaves the
