@@ -20,7 +20,7 @@ struct ModelDownloadLimits {
     /// The platform's own.
     static constexpr std::chrono::milliseconds kIdleTimeout = std::chrono::seconds(60);
     /// The user waits for it before a capture.
-    static constexpr std::chrono::milliseconds kDownloadTimeout = std::chrono::minutes(5);
+    static constexpr std::chrono::milliseconds kDownloadTimeout = std::chrono::minutes(2);
     /// Some tens of times the model container that ships.
     static constexpr qint64 kMaxModelSize = 128 * 1024 * 1024;
 
