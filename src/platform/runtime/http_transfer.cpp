@@ -16,6 +16,8 @@ constexpr int kMovedPermanently = 301;
 constexpr int kFound = 302;
 constexpr int kSeeOther = 303;
 constexpr int kFirstErrorStatus = 400;
+/// What Qt may hold of a reply before it stops reading from the network.
+constexpr qint64 kReadBufferSize = 1024 * 1024;
 
 bool isSafeField(const QByteArray& name, const QByteArray& value) {
     const auto isNameCharacter = [](char c) { return c > ' ' && c <= '~' && c != ':'; };
@@ -139,6 +141,7 @@ QNetworkReply* HttpTransfer::send(QNetworkAccessManager& manager) {
         reply_ = manager.sendCustomRequest(head, request_.method, body);
         body->setParent(reply_);
     }
+    reply_->setReadBufferSize(kReadBufferSize);
     body_ = {};
     received_ = 0;
     QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_, [this] { look(); });
