@@ -5,6 +5,7 @@
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/threads/main_thread.h"
+#include "platform/runtime/threads/queues.h"
 #include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/folders.h"
@@ -118,6 +119,13 @@ void KSVLynraModelDownloadService::realDownload(const QString& key, bool need,
 
 void KSVLynraModelDownloadService::download(const QString& key, SuccessCallback onSuccess,
                                             ErrorCallback onError) const {
+    if (!isModelKey(key)) {
+        return postToGlobal([onError = std::move(onError)] {
+            if (onError) {
+                onError(QString::fromLatin1(kDownloadError));
+            }
+        });
+    }
     const QString path = cachePath(kDownloadsFolder, key);
     sendHttpRequest({.url = joinPath(baseAddress_, key),
                      .timeout = limits_.idleTimeout,

@@ -67,8 +67,9 @@ public:
     void realDownload(const QString& key, bool need, SuccessCallback success, ErrorCallback error);
 
     /// Fetches `key` from this service's server into the downloads folder, as it arrives, in place
-    /// of an earlier file only when it has arrived whole. Answers once, on a background thread:
-    /// storing and checking the bytes stay off the main thread.
+    /// of an earlier file only when it has arrived whole; a text that is no key is answered
+    /// "download error". Answers once, on a background thread: storing and checking the bytes stay
+    /// off the main thread.
     void download(const QString& key, SuccessCallback onSuccess, ErrorCallback onError) const;
 
     /// Keeps downloaded bytes under `withName`, in place of earlier ones. The path is given also

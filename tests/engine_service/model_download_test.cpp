@@ -90,7 +90,11 @@ TEST_F(ModelDownload, AWrongMissingOrUnstorableFileIsAnErrorEveryTime) {
 
 TEST_F(ModelDownload, TakesNoTextButAnMd5ForAKey) {
     const QString key = NVXUtils::MD5WithData("model");
-    server.serveFile("/kmodel/" + key.toStdString(), "model");
+    const test::Recorder<std::string> fetched;
+    server.serve("/kmodel/", [fetched](const gateway::Request& request) {
+        fetched(request.path);
+        return gateway::Response{.body = "model"};
+    });
     const QString cases[] = {u"../../../../../../../../../../../../etc/passwd"_s,
                              key + QChar(u'\0') + u"/../x"_s, key.toUpper(), key.left(31),
                              QString()};
@@ -101,7 +105,10 @@ TEST_F(ModelDownload, TakesNoTextButAnMd5ForAKey) {
         ASSERT_TRUE(answers.waitFor(earlier + 1));
         EXPECT_EQ(answers.last(), "download error");
     }
-    EXPECT_THAT(server.requests("/kmodel/"), testing::IsEmpty());
+    service->download(cases[0], {}, answers);
+    ASSERT_TRUE(answers.waitFor(std::size(cases) + 1));
+    EXPECT_EQ(answers.last(), "download error");
+    EXPECT_THAT(fetched.values(), testing::IsEmpty());
 }
 
 TEST_F(ModelDownload, KeepsEveryFileInItsFolder) {
