@@ -1,17 +1,20 @@
 #include "engine_service/model_download_service.h"
 
 #include "build_settings.h"
-#include "core/util/utils.h"
 #include "platform/runtime/http_client.h"
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/threads/main_thread.h"
+#include "platform/runtime/threads/queues.h"
 #include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/folders.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 namespace kestova {
 namespace {
@@ -19,16 +22,28 @@ namespace {
 constexpr QLatin1StringView kShippedModel{"LynraService.bundle/lynra.face.dat"};
 constexpr QLatin1StringView kDownloadsFolder{"kestova_kit_cache"};
 constexpr QLatin1StringView kCheckedModelsFolder{"kestova_model_cache"};
+constexpr char kDownloadError[] = "download error";
 
 struct SharedService {
     const std::shared_ptr<KSVLynraModelDownloadService> service =
         std::make_shared<KSVLynraModelDownloadService>(build::kModelBaseUrl);
 };
 
-QString cachePath(const QString& folderName, const QString& key) {
+/// The empty text for a name that would lead out of the folder.
+QString cachePath(const QString& folderName, const QString& name) {
     const QString folder = joinPath(documentsFolder(), folderName);
     QDir().mkpath(folder);
-    return joinPath(folder, key);
+    return pathInside(folder, name).value_or(QString());
+}
+
+/// Reads the file piece by piece: a model need not fit in memory twice.
+std::optional<QString> md5OfFile(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+        return std::nullopt;
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 /// Takes out the callbacks that wait for `key`.
@@ -45,8 +60,17 @@ QString shippedModelPath() {
     return MainBundle::resourcePath(kShippedModel);
 }
 
-KSVLynraModelDownloadService::KSVLynraModelDownloadService(QString baseAddress)
-    : baseAddress_(std::move(baseAddress)) {}
+KSVLynraModelDownloadService::KSVLynraModelDownloadService(QString baseAddress,
+                                                           ModelDownloadLimits limits)
+    : baseAddress_(std::move(baseAddress)), limits_(limits) {}
+
+bool KSVLynraModelDownloadService::isModelKey(const QString& key) {
+    constexpr qsizetype kKeyLength = 32;
+    const auto isDigit = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    };
+    return key.size() == kKeyLength && std::ranges::all_of(key, isDigit);
+}
 
 KSVLynraModelDownloadService& KSVLynraModelDownloadService::shareInstance() {
     return *immortal<SharedService>().service;
@@ -79,6 +103,8 @@ void KSVLynraModelDownloadService::realDownload(const QString& key, bool need,
         }
         if (!need) {
             call(true, key, shippedModelPath());
+        } else if (!isModelKey(key)) {
+            call(false, key, QString::fromLatin1(kDownloadError));
         } else if (const QString path = getModelFilePath(key); QFileInfo(path).isFile()) {
             call(true, key, path);
         } else if (!std::exchange(downloaing_[key], true)) {
@@ -93,14 +119,27 @@ void KSVLynraModelDownloadService::realDownload(const QString& key, bool need,
 
 void KSVLynraModelDownloadService::download(const QString& key, SuccessCallback onSuccess,
                                             ErrorCallback onError) const {
-    sendHttpRequest({.url = joinPath(baseAddress_, key)},
-                    [key, onSuccess = std::move(onSuccess),
+    if (!isModelKey(key)) {
+        return postToGlobal([onError = std::move(onError)] {
+            if (onError) {
+                onError(QString::fromLatin1(kDownloadError));
+            }
+        });
+    }
+    const QString path = cachePath(kDownloadsFolder, key);
+    sendHttpRequest({.url = joinPath(baseAddress_, key),
+                     .timeout = limits_.idleTimeout,
+                     .deadline = limits_.downloadTimeout,
+                     .maxReplySize = limits_.maxModelSize,
+                     .replyFile = path},
+                    [key, path, onSuccess = std::move(onSuccess),
                      onError = std::move(onError)](const HttpReply& reply) {
+                        // Without a whole reply the status is 0.
                         if (reply.status != HttpReply::kStatusOk) {
                             if (onError) {
                                 onError(u"net error:%1"_s.arg(reply.status));
                             }
-                        } else if (const QString path = writeToFile(reply.body, key); onSuccess) {
+                        } else if (onSuccess) {
                             onSuccess(key, path);
                         }
                     });
@@ -110,7 +149,9 @@ QString KSVLynraModelDownloadService::writeToFile(const QByteArray& bytes,
                                                   const QString& withName) {
     const QString path = cachePath(kDownloadsFolder, withName);
     // Whole or not at all, so that a failed write leaves no part of a model behind.
-    writeFileAtomically(path, bytes);
+    if (!path.isEmpty()) {
+        writeFileAtomically(path, bytes);
+    }
     return path;
 }
 
@@ -119,12 +160,11 @@ QString KSVLynraModelDownloadService::getModelFilePath(const QString& key) {
 }
 
 void KSVLynraModelDownloadService::checkDownload(const QString& key, const QString& downloaded) {
-    const auto bytes = readFile(downloaded);
     const QString checked = getModelFilePath(key);
-    if (bytes && NVXUtils::MD5WithData(*bytes) == key && QDir().rename(downloaded, checked)) {
+    if (md5OfFile(downloaded) == key && QDir().rename(downloaded, checked)) {
         endDownload(key, true, checked);
     } else {
-        endDownload(key, false, u"download error"_s);
+        endDownload(key, false, QString::fromLatin1(kDownloadError));
     }
 }
 

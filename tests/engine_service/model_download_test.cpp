@@ -2,6 +2,8 @@
 #include "core/util/utils.h"
 #include "engine_service/model_download_service.h"
 #include "platform/storage/files.h"
+#include "platform/storage/folders.h"
+#include "support/raw_server.h"
 #include "support/sessions/test_gateway.h"
 #include "support/wait.h"
 
@@ -16,8 +18,10 @@ using testing::Each;
 
 class ModelDownload : public testing::Test {
 protected:
-    void request(const QString& key) {
-        service->realDownload(
+    void request(const QString& key) { request(*service, key); }
+
+    void request(KSVLynraModelDownloadService& service, const QString& key) {
+        service.realDownload(
             key, true, [this](const QString&, const QString& path) { answers(*readFile(path)); },
             answers);
     }
@@ -71,16 +75,81 @@ TEST_F(ModelDownload, AWrongMissingOrUnstorableFileIsAnErrorEveryTime) {
     server.serveFile("/kmodel/" + blocked.toStdString(), "blocked");
     QDir().mkpath(KSVLynraModelDownloadService::getModelFilePath(blocked));
 
-    const std::pair<QString, QString> cases[] = {{tampered, "download error"},
-                                                 {tampered, "download error"},
-                                                 {blocked, "download error"},
-                                                 {"unknown", "net error:404"}};
+    const std::pair<QString, QString> cases[] = {
+        {tampered, "download error"},
+        {tampered, "download error"},
+        {blocked, "download error"},
+        {NVXUtils::MD5WithData("unknown"), "net error:404"}};
     for (const auto& [key, message] : cases) {
         const std::size_t earlier = answers.count();
         request(key);
         ASSERT_TRUE(answers.waitFor(earlier + 1));
         EXPECT_EQ(answers.last(), message);
     }
+}
+
+TEST_F(ModelDownload, TakesNoTextButAnMd5ForAKey) {
+    const QString key = NVXUtils::MD5WithData("model");
+    const test::Recorder<std::string> fetched;
+    server.serve("/kmodel/", [fetched](const gateway::Request& request) {
+        fetched(request.path);
+        return gateway::Response{.body = "model"};
+    });
+    const QString cases[] = {u"../../../../../../../../../../../../etc/passwd"_s,
+                             key + QChar(u'\0') + u"/../x"_s, key.toUpper(), key.left(31),
+                             QString()};
+    for (const QString& notAKey : cases) {
+        SCOPED_TRACE(notAKey.toStdString());
+        const std::size_t earlier = answers.count();
+        request(notAKey);
+        ASSERT_TRUE(answers.waitFor(earlier + 1));
+        EXPECT_EQ(answers.last(), "download error");
+    }
+    service->download(cases[0], {}, answers);
+    ASSERT_TRUE(answers.waitFor(std::size(cases) + 1));
+    EXPECT_EQ(answers.last(), "download error");
+    EXPECT_THAT(fetched.values(), testing::IsEmpty());
+}
+
+TEST_F(ModelDownload, KeepsEveryFileInItsFolder) {
+    const QString documents = documentsFolder();
+    EXPECT_EQ(KSVLynraModelDownloadService::writeToFile("x", u"../escaped"_s), QString());
+    EXPECT_EQ(KSVLynraModelDownloadService::getModelFilePath(u"../escaped"_s), QString());
+    EXPECT_FALSE(QFileInfo::exists(joinPath(documents, u"escaped"_s)));
+
+    const QString kept = KSVLynraModelDownloadService::writeToFile("x", u"a/../kept"_s);
+    EXPECT_EQ(kept, joinPath(documents, u"kestova_kit_cache/kept"_s));
+    EXPECT_EQ(readFile(kept), "x");
+}
+
+TEST_F(ModelDownload, ADownloadBeyondItsBoundsLeavesNothingOfItself) {
+    const std::string model(1001, 'm');
+    const QString key = NVXUtils::MD5WithData(QByteArray::fromStdString(model));
+    server.serveFile("/kmodel/" + key.toStdString(), model);
+    const test::RawServer trickling([](test::RawServer::Connection& connection, const auto&) {
+        connection.write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+        for (int i = 0; i < 1000 && connection.write("m") && connection.pause(10ms); ++i) {
+        }
+    });
+    const QString earlier = KSVLynraModelDownloadService::writeToFile("earlier", key);
+    const QDir downloads = QFileInfo(earlier).dir();
+    const auto files = [&] { return downloads.entryList(QDir::Files | QDir::Hidden); };
+    const QStringList before = files();
+
+    const ModelDownloadLimits limits{.downloadTimeout = 300ms, .maxModelSize = 1000};
+    const auto bounded =
+        std::make_shared<KSVLynraModelDownloadService>(server.address("/kmodel"), limits);
+    const auto slow = std::make_shared<KSVLynraModelDownloadService>(
+        QString::fromStdString(trickling.url("/kmodel")), limits);
+    for (const auto& service : {bounded, slow}) {
+        const std::size_t earlierAnswers = answers.count();
+        request(*service, key);
+        ASSERT_TRUE(answers.waitFor(earlierAnswers + 1));
+        EXPECT_EQ(answers.last(), "net error:0");
+    }
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(readFile(earlier), "earlier");
+    EXPECT_FALSE(QFileInfo::exists(KSVLynraModelDownloadService::getModelFilePath(key)));
 }
 
 } // namespace

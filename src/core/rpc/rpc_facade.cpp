@@ -1,12 +1,13 @@
 #include "core/rpc/rpc_facade.h"
 
+#include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/threads/work.h"
 
 namespace kestova {
 namespace {
 
-constexpr auto kTimeout = 30s;
+struct Limits : Guarded<RpcLimits> {};
 
 /// In the order in which they replace one another.
 KSVHttpFacade::Headers headersFor(const KSVRPCConfig& config) {
@@ -35,6 +36,14 @@ bool KSVHttpFacade::doRealHttpRequest(const QString&, const QString&, const Head
     return false;
 }
 
+void KSVRpcFacade::setLimits(std::optional<RpcLimits> limits) {
+    immortal<Limits>().set(limits.value_or(RpcLimits()));
+}
+
+RpcLimits KSVRpcFacade::limits() {
+    return immortal<Limits>().get();
+}
+
 void KSVRpcFacade::send(const RpcRequest& request, const KSVRPCConfig& config,
                         const RpcCompletion& completion) const {
     if (!config.operationType) {
@@ -54,7 +63,14 @@ void KSVRpcFacade::send(const RpcRequest& request, const KSVRPCConfig& config,
     };
     if (!KSVHttpFacade().doRealHttpRequest(config.gateway, *config.operationType, headers, *body,
                                            answer)) {
-        sendHttpRequest({"POST", config.gateway, headers, *body, kTimeout},
+        const RpcLimits bounds = limits();
+        sendHttpRequest({.method = "POST",
+                         .url = config.gateway,
+                         .headers = headers,
+                         .body = *body,
+                         .timeout = bounds.idleTimeout,
+                         .deadline = bounds.exchangeTimeout,
+                         .maxReplySize = bounds.maxReplySize},
                         [answer](const HttpReply& reply) { answer(reply.body, reply.status); });
     }
 }

@@ -1,6 +1,6 @@
 #include "platform/runtime/http_client.h"
 
-#include "platform/runtime/codecs/gzip.h"
+#include "platform/runtime/http_transfer.h"
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/threads/queues.h"
@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSocketNotifier>
 
 #include <sys/eventfd.h>
@@ -41,57 +40,6 @@ void cancel(HttpCompletion completion) {
 bool isWebAddress(const QUrl& url) {
     return url.isValid() && !url.host().isEmpty() &&
            (url.scheme() == "http"_L1 || url.scheme() == "https"_L1);
-}
-
-bool isSafeField(const QByteArray& name, const QByteArray& value) {
-    const auto isNameCharacter = [](char c) { return c > ' ' && c <= '~' && c != ':'; };
-    const auto endsField = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
-    return !name.isEmpty() && std::ranges::all_of(name, isNameCharacter) &&
-           std::ranges::none_of(value, endsField);
-}
-
-QNetworkRequest networkRequestFor(const HttpRequest& request) {
-    QNetworkRequest result{QUrl(request.url)};
-    result.setTransferTimeout(static_cast<int>(request.timeout.count()));
-    for (const auto& [name, value] : request.headers) {
-        if (isSafeField(name, value)) {
-            // Qt takes a null value for "remove this field".
-            result.setRawHeader(name, value.isNull() ? QByteArray("") : value);
-        }
-    }
-    return result;
-}
-
-/// Absent where Qt's error only restates the status of a whole reply.
-std::optional<HttpErrorCode> errorCodeOf(QNetworkReply::NetworkError error, int status) {
-    switch (error) {
-    case QNetworkReply::HostNotFoundError:
-        return HttpErrorCode::CannotFindHost;
-    case QNetworkReply::ConnectionRefusedError:
-        return HttpErrorCode::CannotConnectToHost;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        return HttpErrorCode::TimedOut;
-    case QNetworkReply::SslHandshakeFailedError:
-        return HttpErrorCode::SecureConnectionFailed;
-    default:
-        constexpr int kFirstErrorStatus = 400;
-        const bool isWhole = error == QNetworkReply::NoError || status >= kFirstErrorStatus;
-        return isWhole ? std::nullopt : std::optional(HttpErrorCode::ConnectionLost);
-    }
-}
-
-HttpReply resultOf(QNetworkReply& reply) {
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (const auto code = errorCodeOf(reply.error(), status)) {
-        return {HttpError{*code, reply.errorString()}};
-    }
-    QByteArray body = reply.readAll();
-    // Qt inflates a reply only when the request left "Accept-Encoding" to it.
-    if (reply.rawHeader("Content-Encoding").toLower() == "gzip" && isGzip(body)) {
-        body = gunzip(body).value_or(body);
-    }
-    return {.status = status, .body = std::move(body)};
 }
 
 /// The thread that owns the network manager, from the first request to the application's end.
@@ -132,10 +80,10 @@ private:
             }
         });
         QObject::connect(&manager, &QNetworkAccessManager::finished, &loop,
-                         [this](QNetworkReply* reply) { finish(reply); });
+                         [&](QNetworkReply* reply) { finish(manager, reply); });
         loop.exec();
-        for (auto& [reply, completion] : std::exchange(inFlight_, {})) {
-            cancel(std::move(completion));
+        for (auto& [reply, transfer] : std::exchange(inFlight_, {})) {
+            cancel(transfer->takeCompletion());
         }
     }
 
@@ -149,19 +97,19 @@ private:
         lock.unlock();
 
         for (auto& [request, completion] : exchanges) {
-            const QNetworkRequest head = networkRequestFor(request);
-            QNetworkReply* reply =
-                request.method == "GET"
-                    ? manager.get(head)
-                    : manager.sendCustomRequest(head, request.method, request.body);
-            inFlight_.emplace(reply, std::move(completion));
+            auto transfer =
+                std::make_unique<HttpTransfer>(std::move(request), std::move(completion));
+            QNetworkReply* reply = transfer->start(manager);
+            inFlight_.emplace(reply, std::move(transfer));
         }
         return goesOn;
     }
 
-    void finish(QNetworkReply* reply) {
+    void finish(QNetworkAccessManager& manager, QNetworkReply* reply) {
         if (auto exchange = inFlight_.extract(reply)) {
-            complete(std::move(exchange.mapped()), resultOf(*reply));
+            if (QNetworkReply* next = exchange.mapped()->finish(manager)) {
+                inFlight_.emplace(next, std::move(exchange.mapped()));
+            }
         }
         reply->deleteLater();
     }
@@ -169,7 +117,7 @@ private:
     std::mutex mutex_;
     std::vector<Exchange> waiting_;
     bool isStopped_ = false;
-    std::map<QNetworkReply*, HttpCompletion> inFlight_;
+    std::map<QNetworkReply*, std::unique_ptr<HttpTransfer>> inFlight_;
     const int wakeUp_;
     std::thread thread_;
 };

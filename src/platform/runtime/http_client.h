@@ -11,16 +11,33 @@
 
 namespace kestova {
 
+/// Redirects are followed only within the request's own origin: scheme, host and port. Another
+/// origin's redirect is the answer itself, so that no body or header travels where it was not sent.
 struct HttpRequest {
+    static constexpr std::chrono::milliseconds kDefaultTimeout = std::chrono::seconds(60);
+    static constexpr std::chrono::milliseconds kDefaultDeadline = std::chrono::minutes(2);
+    static constexpr qint64 kDefaultMaxReplySize = 16 * 1024 * 1024;
+
     QByteArray method = "GET";
     /// An absolute http or https address.
     QString url;
     /// A later field replaces an earlier one of the same name. A field that could smuggle in
     /// another (a line break or NUL, or a name that is no token) is not sent.
     QList<std::pair<QByteArray, QByteArray>> headers;
+    /// Any method but GET sends its body once: a connection that drops before the reply is not
+    /// answered by sending the request again.
     QByteArray body;
     /// How long the exchange may go without a byte moving.
-    std::chrono::milliseconds timeout = std::chrono::seconds(60);
+    std::chrono::milliseconds timeout = kDefaultTimeout;
+    /// How long the whole exchange may take, however steadily its bytes move.
+    std::chrono::milliseconds deadline = kDefaultDeadline;
+    /// The longest body that is taken, inflated; a longer one ends the exchange as soon as it
+    /// shows.
+    qint64 maxReplySize = kDefaultMaxReplySize;
+    /// Where the body of a reply with status 200 goes as it arrives, in place of `HttpReply::body`.
+    /// Only a whole body replaces the file, which only its owner can read; anything else leaves the
+    /// file as it was and nothing of this exchange behind.
+    std::optional<QString> replyFile;
 };
 
 /// Why no whole reply arrived. The numbers appear in monitor records, where the server reads them.
@@ -31,7 +48,9 @@ enum class HttpErrorCode {
     CannotFindHost = -1003,
     CannotConnectToHost = -1004,
     ConnectionLost = -1005,
+    ReplyTooLarge = -1103,
     SecureConnectionFailed = -1200,
+    CannotWriteFile = -3003,
 };
 
 struct HttpError {
@@ -44,6 +63,7 @@ struct HttpReply {
 
     /// Absent when the server answered, whatever its status.
     std::optional<HttpError> error;
+    /// 0 with an error.
     int status = 0;
     /// Already inflated.
     QByteArray body;

@@ -1,6 +1,7 @@
 #include "platform/runtime/http_client.h"
 
 #include "platform/runtime/codecs/gzip.h"
+#include "support/raw_server.h"
 #include "support/sessions/test_gateway.h"
 #include "support/wait.h"
 
@@ -44,6 +45,87 @@ TEST_F(HttpClient, SaysWhyNoWholeReplyCame) {
         return gateway::Response{.body = std::string(1000, 'x'), .breaksOff = true};
     });
     EXPECT_EQ(errorOf({.url = server.address("/torn")}), HttpErrorCode::ConnectionLost);
+}
+
+TEST_F(HttpClient, SendsABodyOnceWhenTheServerHangsUpWithoutAnswer) {
+    // A connection that has served a reply is the one that Qt is most eager to try again.
+    const test::RawServer raw([](test::RawServer::Connection& connection, const auto& request) {
+        if (request.head.starts_with("GET")) {
+            connection.write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        }
+    });
+    const QString url = QString::fromStdString(raw.url("/"));
+    for (const QByteArray method : {"POST", "PUT", "POST"}) {
+        SCOPED_TRACE(method.toStdString());
+        EXPECT_EQ(exchange({.url = url}).body, "ok");
+        const std::size_t earlier = raw.requests().size();
+
+        const HttpReply reply = exchange({.method = method, .url = url, .body = "upload"});
+        ASSERT_TRUE(reply.error);
+        EXPECT_EQ(reply.error->code, HttpErrorCode::ConnectionLost);
+        EXPECT_EQ(raw.requests().size(), earlier + 1);
+    }
+}
+
+TEST_F(HttpClient, EndsAReplyThatTricklesOrGrowsPastItsBound) {
+    // Each writes until the client has gone, or for some seconds at most.
+    const test::RawServer raw([](test::RawServer::Connection& connection, const auto& request) {
+        const bool trickles = request.head.starts_with("GET /trickle");
+        connection.write(trickles ? "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n"
+                                  : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        const std::string piece(trickles ? 1 : 64 * 1024, 'x');
+        for (int i = 0; i < 1000 && connection.write(piece) && connection.pause(10ms); ++i) {
+        }
+    });
+    server.serveFile("/announced", std::string(2000, 'x'));
+
+    const struct {
+        const char* what;
+        HttpRequest request;
+        HttpErrorCode error;
+    } cases[] = {
+        {"a byte at a time",
+         {.url = QString::fromStdString(raw.url("/trickle")), .deadline = 300ms},
+         HttpErrorCode::TimedOut},
+        {"no end",
+         {.url = QString::fromStdString(raw.url("/endless")), .maxReplySize = 100'000},
+         HttpErrorCode::ReplyTooLarge},
+        {"too long a length",
+         {.url = server.address("/announced"), .maxReplySize = 1999},
+         HttpErrorCode::ReplyTooLarge},
+    };
+    for (const auto& [what, request, error] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(errorOf(request), error);
+    }
+    EXPECT_EQ(exchange({.url = server.address("/announced"), .maxReplySize = 2000}).body,
+              QByteArray(2000, 'x'));
+}
+
+TEST_F(HttpClient, FollowsRedirectsWithinItsOriginOnly) {
+    const test::TestGateway elsewhere;
+    const auto redirect = [](int status, std::string target) {
+        return [status, target](const auto&) {
+            return gateway::Response{.status = status, .headers = {{"Location", target}}};
+        };
+    };
+    server.serve("/307-away", redirect(307, elsewhere.url("/taken")));
+    server.serve("/302-away", redirect(302, elsewhere.url("/taken")));
+    server.serve("/307-here", redirect(307, "/echo"));
+    server.serve("/echo", [](const gateway::Request& request) {
+        return gateway::Response{.body = request.method + " " + request.body};
+    });
+    const auto post = [&](const std::string& path) {
+        return exchange({.method = "POST",
+                         .url = server.address(path),
+                         .headers = {{"appId", "app"}},
+                         .body = "sealed"});
+    };
+
+    EXPECT_EQ(post("/307-away").status, 307);
+    EXPECT_EQ(post("/302-away").status, 302);
+    EXPECT_THAT(elsewhere.requests("/taken"), testing::IsEmpty());
+    EXPECT_EQ(post("/307-here").body, "POST sealed");
 }
 
 TEST_F(HttpClient, NoHeaderSmugglesInAnother) {

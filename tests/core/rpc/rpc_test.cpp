@@ -4,6 +4,7 @@
 #include "core/rpc/rpc_facade.h"
 #include "platform/runtime/threads/queues.h"
 #include "support/echo_messages.h"
+#include "support/raw_server.h"
 #include "support/sessions/test_gateway.h"
 #include "support/wait.h"
 
@@ -28,6 +29,7 @@ protected:
     Rpc() {
         server.serveOperation("echo", [](const gateway::Call& call) { return call.payload; });
     }
+    ~Rpc() override { KSVRpcFacade::setLimits(std::nullopt); }
 
     template <class Facade = KSVEncryptionRpcFacade>
     Outcome send(const RpcRequest& request) {
@@ -120,6 +122,35 @@ TEST_F(Rpc, FailsOnceWhateverTheServerSends) {
         EXPECT_EQ(!!std::dynamic_pointer_cast<KSVEncryptionResponse>(outcome.reply),
                   bringsEnvelope);
     }
+}
+
+TEST_F(Rpc, AnExchangeBeyondItsBoundsFailsAsOneWithoutReply) {
+    constexpr qint64 kMaxReplySize = 64 * 1024;
+    KSVRpcFacade::setLimits(
+        RpcLimits{.idleTimeout = 10s, .exchangeTimeout = 300ms, .maxReplySize = kMaxReplySize});
+    const test::RawServer raw([](test::RawServer::Connection& connection, const auto& request) {
+        if (request.head.starts_with("POST /trickle")) {
+            connection.write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+            for (int i = 0; i < 1000 && connection.write("x") && connection.pause(10ms); ++i) {
+            }
+        }
+    });
+    const test::TestGateway elsewhere;
+
+    server.injectFault("echo", {Response{.body = std::string(kMaxReplySize + 1, 'x')}});
+    EXPECT_EQ(send(question).code, 2);
+
+    server.injectFault(
+        "echo",
+        {Response{.status = 307, .headers = {{"Location", elsewhere.url(server.kRpcPath)}}}});
+    EXPECT_EQ(send(question).code, 2);
+    EXPECT_THAT(elsewhere.requests(server.kRpcPath), testing::IsEmpty());
+
+    config.gateway = QString::fromStdString(raw.url("/trickle"));
+    EXPECT_EQ(send(question).code, 2);
+    config.gateway = QString::fromStdString(raw.url("/hang-up"));
+    EXPECT_EQ(send(question).code, 2);
+    EXPECT_EQ(raw.requests().size(), 2U);
 }
 
 TEST_F(Rpc, AReplyThatItsClassCannotReadIsAFailure) {

@@ -15,6 +15,8 @@ namespace kestova {
 namespace {
 
 constexpr int kCodeAccepted = 200;
+/// The sink answers with a small JSON object.
+constexpr qint64 kMaxReplySize = 64 * 1024;
 
 /// The server expects the gzip body under this type and without a "Content-Encoding".
 HttpRequest requestFor(const QString& url, const QByteArray& body, const QString& filePath) {
@@ -27,7 +29,8 @@ HttpRequest requestFor(const QString& url, const QByteArray& body, const QString
                         {"fileName", QFileInfo(filePath).fileName().toUtf8()},
                         {"bizcode", service->getBizCode().toUtf8()},
                         {"productId", service->getAppId().toUtf8()}},
-            .body = body};
+            .body = body,
+            .maxReplySize = kMaxReplySize};
 }
 
 /// The verdict is in the body, whatever the HTTP status.

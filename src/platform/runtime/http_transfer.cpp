@@ -1,0 +1,241 @@
+#include "platform/runtime/http_transfer.h"
+
+#include "platform/runtime/codecs/gzip.h"
+#include "platform/runtime/literals.h"
+#include "platform/runtime/threads/queues.h"
+
+#include <QNetworkAccessManager>
+
+#include <algorithm>
+
+namespace kestova {
+namespace {
+
+constexpr int kFirstRedirectStatus = 300;
+constexpr int kMovedPermanently = 301;
+constexpr int kFound = 302;
+constexpr int kSeeOther = 303;
+constexpr int kFirstErrorStatus = 400;
+/// What Qt may hold of a reply before it stops reading from the network.
+constexpr qint64 kReadBufferSize = 1024 * 1024;
+
+bool isSafeField(const QByteArray& name, const QByteArray& value) {
+    const auto isNameCharacter = [](char c) { return c > ' ' && c <= '~' && c != ':'; };
+    const auto endsField = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
+    return !name.isEmpty() && std::ranges::all_of(name, isNameCharacter) &&
+           std::ranges::none_of(value, endsField);
+}
+
+QNetworkRequest networkRequestFor(const HttpRequest& request) {
+    QNetworkRequest result{QUrl(request.url)};
+    result.setTransferTimeout(static_cast<int>(request.timeout.count()));
+    result.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                        QNetworkRequest::ManualRedirectPolicy);
+    for (const auto& [name, value] : request.headers) {
+        if (isSafeField(name, value)) {
+            // Qt takes a null value for "remove this field".
+            result.setRawHeader(name, value.isNull() ? QByteArray("") : value);
+        }
+    }
+    return result;
+}
+
+/// A body that Qt can read only once. Its HTTP/1 connections send a request again when the server
+/// closes the connection before replying; they cannot with a body that does not rewind, and report
+/// the lost connection instead. A request that the server may have acted on is never sent twice.
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override {
+        return bytes_.size() - position_ + QIODevice::bytesAvailable();
+    }
+
+private:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 count = std::min(maxSize, bytes_.size() - position_);
+        std::copy_n(bytes_.constData() + position_, count, data);
+        position_ += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+    const QByteArray bytes_;
+    qint64 position_ = 0;
+};
+
+bool isSameOrigin(const QUrl& one, const QUrl& other) {
+    const auto defaultPort = [](const QUrl& url) { return url.scheme() == "https"_L1 ? 443 : 80; };
+    return one.scheme() == other.scheme() && one.host() == other.host() &&
+           one.port(defaultPort(one)) == other.port(defaultPort(other));
+}
+
+/// Absent where Qt's error only restates the status of a whole reply.
+std::optional<HttpErrorCode> errorCodeOf(QNetworkReply::NetworkError error, int status) {
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return HttpErrorCode::CannotFindHost;
+    case QNetworkReply::ConnectionRefusedError:
+        return HttpErrorCode::CannotConnectToHost;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return HttpErrorCode::TimedOut;
+    case QNetworkReply::SslHandshakeFailedError:
+        return HttpErrorCode::SecureConnectionFailed;
+    case QNetworkReply::ContentReSendError:
+        // Qt would send the body again: after a lost connection, or to follow a redirect that keeps
+        // the method, which is whole as it stands.
+        return status >= kFirstRedirectStatus && status < kFirstErrorStatus
+                   ? std::nullopt
+                   : std::optional(HttpErrorCode::ConnectionLost);
+    default:
+        const bool isWhole = error == QNetworkReply::NoError || status >= kFirstErrorStatus;
+        return isWhole ? std::nullopt : std::optional(HttpErrorCode::ConnectionLost);
+    }
+}
+
+} // namespace
+
+HttpTransfer::HttpTransfer(HttpRequest request, HttpCompletion completion)
+    : request_(std::move(request)), completion_(std::move(completion)) {
+    deadline_.setSingleShot(true);
+    QObject::connect(&deadline_, &QTimer::timeout,
+                     [this] { refuse(HttpErrorCode::TimedOut, u"timed out"_s); });
+}
+
+QNetworkReply* HttpTransfer::start(QNetworkAccessManager& manager) {
+    deadline_.start(request_.deadline);
+    return send(manager);
+}
+
+QNetworkReply* HttpTransfer::finish(QNetworkAccessManager& manager) {
+    take();
+    if (redirect()) {
+        return send(manager);
+    }
+    HttpReply reply = result();
+    if (file_ && !reply.error && !file_->commit()) {
+        reply = {HttpError{HttpErrorCode::CannotWriteFile, file_->errorString()}};
+    }
+    // Uncommitted, it takes its bytes with it.
+    file_.reset();
+    deadline_.stop();
+    postToGlobal([completion = std::move(completion_), reply = std::move(reply)] {
+        if (completion) {
+            completion(reply);
+        }
+    });
+    return nullptr;
+}
+
+QNetworkReply* HttpTransfer::send(QNetworkAccessManager& manager) {
+    QNetworkRequest head = networkRequestFor(request_);
+    if (request_.method == "GET") {
+        reply_ = manager.get(head);
+    } else {
+        head.setHeader(QNetworkRequest::ContentLengthHeader, request_.body.size());
+        head.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto* body = new OneShotBody(request_.body);
+        reply_ = manager.sendCustomRequest(head, request_.method, body);
+        body->setParent(reply_);
+    }
+    reply_->setReadBufferSize(kReadBufferSize);
+    body_ = {};
+    received_ = 0;
+    QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_, [this] { look(); });
+    QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] { take(); });
+    return reply_;
+}
+
+/// True when the reply sends the request on within its origin, and the request has been changed
+/// to go there.
+bool HttpTransfer::redirect() {
+    const QVariant target = reply_->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (failure_ || !target.isValid() || errorCodeOf(reply_->error(), status) ||
+        redirects_ == kMaxRedirects) {
+        return false;
+    }
+    const QUrl from = reply_->url();
+    const QUrl to = from.resolved(target.toUrl());
+    if (!isSameOrigin(from, to)) {
+        return false;
+    }
+    if (status == kSeeOther ||
+        ((status == kMovedPermanently || status == kFound) && request_.method == "POST")) {
+        request_.method = "GET";
+        request_.body = {};
+        request_.headers.removeIf([](const auto& field) {
+            const QByteArray name = field.first.toLower();
+            return name == "content-length" || name == "content-type";
+        });
+    }
+    request_.url = to.toString();
+    ++redirects_;
+    return true;
+}
+
+/// On every head, those of redirects included.
+void HttpTransfer::look() {
+    // Compressed, a body can only grow.
+    const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (announced > request_.maxReplySize) {
+        return refuse(HttpErrorCode::ReplyTooLarge, u"reply too large"_s);
+    }
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (request_.replyFile && !file_ && status == HttpReply::kStatusOk) {
+        file_ = std::make_unique<QSaveFile>(*request_.replyFile);
+        if (!file_->open(QIODevice::WriteOnly) ||
+            !file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            refuse(HttpErrorCode::CannotWriteFile, file_->errorString());
+        }
+    } else if (!file_ && announced > 0) {
+        body_.reserve(announced);
+    }
+}
+
+void HttpTransfer::take() {
+    if (failure_ || !reply_->isOpen()) {
+        return;
+    }
+    const QByteArray chunk = reply_->readAll();
+    received_ += chunk.size();
+    if (received_ > request_.maxReplySize) {
+        return refuse(HttpErrorCode::ReplyTooLarge, u"reply too large"_s);
+    }
+    if (!file_) {
+        body_ += chunk;
+    } else if (file_->write(chunk) != chunk.size()) {
+        refuse(HttpErrorCode::CannotWriteFile, file_->errorString());
+    }
+}
+
+/// Ends the exchange; `finish` follows. Qt may finish a reply inside `abort`, which is therefore
+/// left to the event loop, where no call of this object is under way.
+void HttpTransfer::refuse(HttpErrorCode code, const QString& description) {
+    if (!failure_) {
+        failure_ = HttpError{code, description};
+        body_ = {};
+        QMetaObject::invokeMethod(reply_, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+}
+
+HttpReply HttpTransfer::result() {
+    if (failure_) {
+        return {*failure_};
+    }
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (const auto code = errorCodeOf(reply_->error(), status)) {
+        return {HttpError{*code, reply_->errorString()}};
+    }
+    QByteArray body = std::exchange(body_, {});
+    // Qt inflates a reply only when the request left "Accept-Encoding" to it.
+    if (reply_->rawHeader("Content-Encoding").toLower() == "gzip" && isGzip(body)) {
+        body = gunzip(body, request_.maxReplySize).value_or(body);
+    }
+    return {.status = status, .body = std::move(body)};
+}
+
+} // namespace kestova

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/runtime/http_client.h"
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace kestova {
+
+/// One exchange of `sendHttpRequest`, from its request to the last byte of its reply, on the
+/// network thread, where it is made, used and destroyed.
+///
+/// It reads the reply as it comes, so that Qt holds no more of it than one read; it follows a
+/// redirect itself, because Qt would send the body again on its own and to any origin.
+class HttpTransfer {
+public:
+    static constexpr int kMaxRedirects = 10;
+
+    HttpTransfer(HttpRequest request, HttpCompletion completion);
+
+    /// The reply, whose `finished` the caller hands to `finish`.
+    QNetworkReply* start(QNetworkAccessManager& manager);
+
+    /// After the reply's end: the next reply when a redirect is followed, else null once the
+    /// completion has been called. The caller deletes the finished reply later.
+    QNetworkReply* finish(QNetworkAccessManager& manager);
+
+    /// For an exchange that is dropped unfinished.
+    HttpCompletion takeCompletion() { return std::move(completion_); }
+
+private:
+    QNetworkReply* send(QNetworkAccessManager& manager);
+    bool redirect();
+    void look();
+    void take();
+    void refuse(HttpErrorCode code, const QString& description);
+    HttpReply result();
+
+    HttpRequest request_;
+    HttpCompletion completion_;
+    QTimer deadline_;
+    int redirects_ = 0;
+    QNetworkReply* reply_ = nullptr;
+    std::optional<HttpError> failure_;
+    QByteArray body_;
+    qint64 received_ = 0;
+    std::unique_ptr<QSaveFile> file_;
+};
+
+} // namespace kestova
