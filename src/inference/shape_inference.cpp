@@ -47,6 +47,20 @@ std::optional<Shape> shapeIf(bool suits, const Shape& shape) {
     return suits ? std::optional(shape) : std::nullopt;
 }
 
+/// Both operands of the same shape, or the second one value for each of the first's channels.
+bool canCombine(const Shape& input, const Shape& lastInput) {
+    const bool isPerChannel = !input.flat && lastInput.flat && lastInput.area() == 1 &&
+                              lastInput.channels == input.channels;
+    return input == lastInput || isPerChannel;
+}
+
+std::optional<Shape> cropShape(const Region& region, const Shape& input) {
+    const bool isInside = toSize(region.x) + toSize(region.width) <= input.width &&
+                          toSize(region.y) + toSize(region.height) <= input.height;
+    return shapeIf(!input.flat && isInside,
+                   Shape{toSize(region.height), toSize(region.width), input.channels, false});
+}
+
 std::optional<Shape> outputShape(const Layer& layer, const Shape& input, const Shape& lastInput) {
     const std::size_t weights = toSize(layer.weightCount);
     const std::size_t outputs = toSize(layer.outputChannels);
@@ -65,7 +79,12 @@ std::optional<Shape> outputShape(const Layer& layer, const Shape& input, const S
         return shapeIf(weights == 1 || weights == (input.flat ? input.size() : input.channels),
                        input);
     case LayerType::BinaryOp:
-        return shapeIf(input == lastInput, input);
+        return shapeIf(canCombine(input, lastInput), input);
+    case LayerType::Crop:
+        return cropShape(layer.region, input);
+    case LayerType::Interp:
+        return shapeIf(!input.flat, Shape{toSize(layer.region.height), toSize(layer.region.width),
+                                          input.channels, false});
     case LayerType::Flatten:
         return Shape{input.height, input.width, input.channels, true};
     default:

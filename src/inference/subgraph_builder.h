@@ -51,6 +51,8 @@ private:
     void addInnerProduct(const Layer& layer, const Tensor& input, const Tensor& output);
     void addPooling(const Layer& layer, const Tensor& input, const Tensor& output);
     void addSubsampling(std::uint32_t stride, const Tensor& input, const Tensor& output);
+    void addBinary(Operation operation, const Tensor& input, const Tensor& lastInput,
+                   const Tensor& output);
     void addActivation(const Activation& activation, const Tensor& input, const Tensor& output);
     void addAcrossChannels(const Layer& layer, const Tensor& input, const Tensor& output);
     void addReshape(const Tensor& input, const Tensor& output);
