@@ -23,7 +23,7 @@ enum class LayerType : std::int32_t {
     Interp = 50,
 };
 
-enum class Operation : std::int32_t { Add = 0, Multiply = 2 };
+enum class Operation : std::int32_t { Add = 0, Multiply = 2, Maximum = 4 };
 
 struct Activation {
     enum class Kind : std::int32_t { None = 0, ReLU = 1, Leaky = 2, Clip = 3, Sigmoid = 4 };

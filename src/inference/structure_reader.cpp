@@ -184,9 +184,10 @@ void takeInterp(Parameters& parameters, Layer& layer) {
 }
 
 void takeBinaryOp(Parameters& parameters, Layer& layer) {
-    const int operation = parameters.takeInt(kOnlyId, 0, static_cast<int>(Operation::Multiply));
+    const int operation = parameters.takeInt(kOnlyId, 0, static_cast<int>(Operation::Maximum));
     parameters.require(operation == static_cast<int>(Operation::Add) ||
-                       operation == static_cast<int>(Operation::Multiply));
+                       operation == static_cast<int>(Operation::Multiply) ||
+                       operation == static_cast<int>(Operation::Maximum));
     layer.operation = Operation{operation};
 }
 

@@ -196,6 +196,8 @@ void SubgraphBuilder::addBinary(Operation operation, const Tensor& input, const 
     if (operation == Operation::Multiply) {
         check(xnn_define_multiply2(subgraph_.get(), -kInfinity, kInfinity, input.id, lastInput.id,
                                    output.id, 0));
+    } else if (operation == Operation::Maximum) {
+        check(xnn_define_maximum2(subgraph_.get(), input.id, lastInput.id, output.id, 0));
     } else {
         check(xnn_define_add2(subgraph_.get(), -kInfinity, kInfinity, input.id, lastInput.id,
                               output.id, 0));

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes a small net with random weights through the layers that the converted anti-spoof net
-added to the format (Crop, Interp, BinaryOp's product and per-channel operands), and what the given
-runtime (ncnn's build of kestova-run-net) computes for it, as a reference vector for the tests."""
+added to the format (Crop, Interp, BinaryOp's product, maximum and per-channel operands), and what
+the given runtime (ncnn's build of kestova-run-net) computes for it, as a reference vector for the
+tests."""
 
 import argparse
 import json
@@ -35,8 +36,10 @@ def build(rng):
     weight = torch.tensor(rng.normal(0, 0.5, (8, 2)), dtype=torch.float32)
     squeezed = writer.dense(squeezed, weight, torch.tensor(rng.normal(0, 0.1, 8)), activation=4)
     scaled = writer.layer(pair.BINARY_OP, [kept, squeezed], {0: pair.MULTIPLY})
+    scaled, compared = writer.split(scaled)
     shifted = writer.layer(pair.BINARY_OP, [scaled, offsets], {0: pair.ADD})
-    return writer.finish(), [cropped, resized, scaled, shifted]
+    highest = writer.layer(pair.BINARY_OP, [shifted, compared], {0: pair.MAXIMUM})
+    return writer.finish(), [cropped, resized, compared, highest]
 
 
 def main():

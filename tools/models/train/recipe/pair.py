@@ -26,7 +26,7 @@ CROP = 7
 PRELU = 23
 BINARY_OP = 40
 INTERP = 50
-ADD, MULTIPLY = 0, 2
+ADD, MULTIPLY, MAXIMUM = 0, 2, 4
 ALL_CHANNELS = -233
 
 EPS = 1e-5
@@ -37,9 +37,12 @@ INPUT_SIZE = (192, 256)
 PATCH = (0, 32, 192, 192)
 
 # The fused score: the mean real probability of the two nets, r, becomes an attack score
-# 1 / (1 + exp(GAIN x (r - REAL_AT_EVEN))), which is 0.5 where r is REAL_AT_EVEN.
-GAIN = 12.0
-REAL_AT_EVEN = 0.25
+# 1 / (1 + exp(GAIN x (r - REAL_AT_EVEN))), which is 0.5 where r is REAL_AT_EVEN: 0.98 at r = 0,
+# 0.02 at r = 0.2. On genuine photographs of people under a simulated webcam, refusals did not grow
+# from r = 0.05 to 0.1 while simulated attacks caught did; the nets' own argmax, near r = 0.4,
+# refuses 2.1% of genuine camera frames where r = 0.05 refuses none.
+GAIN = 40.0
+REAL_AT_EVEN = 0.1
 
 SE_BLOCKS = ("conv_3.model.3", "conv_4.model.5", "conv_5.model.1")
 
@@ -127,11 +130,14 @@ def patch(picture):
 
 
 @torch.no_grad()
-def fused(states, picture):
-    """The written net's two values for the engine's input."""
+def fused(states, picture, own_attack=None):
+    """The written net's two values for the engine's input; `own_attack` is the attack score of the
+    engine's own net, where the written net has it."""
     x = patch(picture)
     real = sum(run(state, x).softmax(1)[:, 1] for state in states) / len(states)
     attack = torch.sigmoid(GAIN * (REAL_AT_EVEN - real))
+    if own_attack is not None:
+        attack = torch.maximum(attack, own_attack)
     return torch.stack([1 - attack, attack], 1)
 
 
@@ -151,6 +157,8 @@ class Writer:
         self.layers = []
         self.weights = b""
         self._blobs = 0
+        # Blobs worth looking at, by name.
+        self.named = {}
 
     def blob(self):
         self._blobs += 1
@@ -171,6 +179,9 @@ class Writer:
         words = [MAGIC, len(self.layers), self._blobs]
         for kind, inputs, outputs, parameters in self.layers:
             words += [kind, len(inputs), len(outputs), *inputs, *outputs]
+            if isinstance(parameters, list):  # As another net's structure has them.
+                words += parameters
+                parameters = {}
             for key, value in parameters.items():
                 if isinstance(value, float):
                     value = struct.unpack("<i", struct.pack("<f", value))[0]
@@ -208,11 +219,51 @@ class Writer:
     def split(self, blob, count=2):
         return self.layer(SPLIT, [blob], outputs=count)
 
+    def embed(self, structure, weights, blob):
+        """Another net's layers, fed `blob` for its input; returns the blob of its highest index."""
+        words = struct.unpack(f"<{len(structure) // 4}i", structure)
+        if words[0] != MAGIC:
+            raise ValueError("not a net's structure")
+        names, at = {}, 3
+        for _ in range(words[1]):
+            kind, inputs, outputs = words[at : at + 3]
+            at += 3
+            sources, at = words[at : at + inputs], at + inputs
+            targets, at = words[at : at + outputs], at + outputs
+            end = at
+            while words[end] != END_OF_PARAMETERS:
+                end += 1 + (1 + words[end + 1] if words[end] <= -23300 else 1)
+            parameters, at = list(words[at:end]), end + 1
+            if kind == INPUT:
+                names[targets[0]] = blob
+                continue
+            for target in targets:
+                names[target] = self.blob()
+            self.layers.append((kind, [names[b] for b in sources], [names[b] for b in targets],
+                                parameters))
+        self.weights += weights
+        return names[max(names)]
 
-def _write_cb(writer, state, prefix, blob, stride=1, padding=0, groups=1, prelu=True):
+
+def _widened(values, count, dim=0):
+    """`values` with zeros appended along `dim` up to `count`."""
+    shape = list(values.shape)
+    shape[dim] = count - shape[dim]
+    return torch.cat([values, torch.zeros(shape)], dim)
+
+
+def _write_cb(writer, state, prefix, blob, stride=1, padding=0, groups=1, prelu=True, inputs=None,
+              outputs=None):
+    """`inputs` and `outputs` widen the layer with units that read and give nothing."""
     weight, bias = _folded(state, prefix + ".bn", state[prefix + ".conv.weight"])
+    slopes = state.get(prefix + ".prelu.weight")
+    if inputs and groups == 1:
+        weight = _widened(weight, inputs, 1)
+    if outputs:
+        weight, bias = _widened(weight, outputs), _widened(bias, outputs)
+        slopes = _widened(slopes, outputs) if prelu else None
     blob = writer.convolution(blob, weight, bias, stride, padding, groups)
-    return writer.prelu(blob, state[prefix + ".prelu.weight"]) if prelu else blob
+    return writer.prelu(blob, slopes) if prelu else blob
 
 
 def _write_se(writer, state, prefix, blob):
@@ -230,12 +281,14 @@ def write_one(writer, state, blob):
     blob = _write_cb(writer, state, "conv1", blob, 2, 1)
     blob = _write_cb(writer, state, "conv2_dw", blob, 1, 1, 32)
     for prefix, adds in _blocks(state):
-        width = len(state[prefix + ".conv_dw.conv.weight"])
+        # The engine's runtime has a fast kernel for 3 x 3 depthwise layers of a multiple of 8
+        # channels: the inner width grows to one with units that compute nothing.
+        width = -(-len(state[prefix + ".conv_dw.conv.weight"]) // 8) * 8
         if adds:
             blob, shortcut = writer.split(blob)
-        y = _write_cb(writer, state, prefix + ".conv", blob)
-        y = _write_cb(writer, state, prefix + ".conv_dw", y, _stride(prefix), 1, width)
-        y = _write_cb(writer, state, prefix + ".project", y, prelu=False)
+        y = _write_cb(writer, state, prefix + ".conv", blob, outputs=width)
+        y = _write_cb(writer, state, prefix + ".conv_dw", y, _stride(prefix), 1, width, outputs=width)
+        y = _write_cb(writer, state, prefix + ".project", y, prelu=False, inputs=width)
         if prefix + ".se_module.fc1.weight" in state:
             y = _write_se(writer, state, prefix + ".se_module", y)
         blob = writer.layer(BINARY_OP, [shortcut, y], {0: ADD}) if adds else y
@@ -245,6 +298,7 @@ def write_one(writer, state, blob):
     blob = writer.dense(blob, weight, bias)
     prob = state["prob.weight"]
     blob = writer.dense(blob, prob, torch.zeros(len(prob)))
+    writer.named.setdefault("logits", []).append(blob)
     return writer.layer(SOFTMAX, [blob], {0: 0, 1: 1})
 
 
@@ -256,11 +310,21 @@ def write_single(state):
     return writer.finish()
 
 
-def write_fused(states):
-    """The engine's anti-spoof net: both nets on the patch of the engine's input, fused."""
+def write_fused(states, own=None):
+    """The structure and the weights of `fused_writer`'s net."""
+    return fused_writer(states, own).finish()
+
+
+def fused_writer(states, own=None):
+    """The engine's anti-spoof net, written: both nets on the patch of the engine's input, fused.
+    `own`, the structure and weights of a net of the engine's own on the whole input, adds its
+    view: the score is the higher of the two."""
     writer = Writer()
     width, height = INPUT_SIZE
     blob = writer.layer(INPUT, [], {0: width, 1: height, 2: 3})
+    if own:
+        blob, whole = writer.split(blob)
+        own_scores = writer.embed(*own, whole)
     x0, y0, patch_width, patch_height = PATCH
     # The channels' count -233 keeps them all.
     crop = {0: x0, 1: y0, 3: patch_width, 4: patch_height, 5: ALL_CHANNELS}
@@ -272,6 +336,7 @@ def write_fused(states):
     )
     branches = writer.split(blob, len(states))
     probabilities = [write_one(writer, state, branch) for state, branch in zip(states, branches)]
+    writer.named.update({f"net {index}": blob for index, blob in enumerate(probabilities)})
     total = probabilities[0]
     for other in probabilities[1:]:
         total = writer.layer(BINARY_OP, [total, other], {0: ADD})
@@ -279,6 +344,13 @@ def write_fused(states):
     mean = GAIN / len(states)
     weight = torch.tensor([[0.0, mean, 0.0], [0.0, 0.0, 0.0]])
     blob = writer.dense(total, weight, torch.tensor([0.0, GAIN * REAL_AT_EVEN]))
-    writer.layer(SOFTMAX, [blob], {0: 0, 1: 1})
-    return writer.finish()
+    blob = writer.layer(SOFTMAX, [blob], {0: 0, 1: 1})
+    writer.named["pair"] = blob
+    if own:
+        writer.named["own"] = own_scores
+        # The higher attack score, and one less it: the higher real score would be no complement.
+        blob = writer.layer(BINARY_OP, [blob, own_scores], {0: MAXIMUM})
+        weight = torch.tensor([[0.0, -1.0], [0.0, 1.0]])
+        writer.dense(blob, weight, torch.tensor([1.0, 0.0]))
+    return writer
 
