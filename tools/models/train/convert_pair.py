@@ -13,7 +13,7 @@ import torch
 
 from recipe import pair
 
-NETS = {"v2": "2.7_80x80_MiniFASNetV2.pth", "v1se": "4_0_0_80x80_MiniFASNetV1SE.pth"}
+NETS = dict(zip(("v2", "v1se"), pair.FILES))
 # Converted nets agree with PyTorch this closely, in each runtime.
 TOLERANCE = 1e-4
 
@@ -118,7 +118,8 @@ def write_vectors(states, own, runner, clip, folder):
             expected[writer.named["logits"][i]] = logits
             expected[writer.named[f"net {i}"]] = logits.softmax(0)
         last = last_blob(structure)
-        computed = run_net(runner, structure, weights, normalised.numpy(), [writer.named["own"], last])
+        blobs = [writer.named["own"], last]
+        computed = run_net(runner, structure, weights, normalised.numpy(), blobs)
         own_attack = torch.tensor(computed[writer.named["own"]][1:], dtype=torch.float32)
         expected[writer.named["pair"]] = pair.fused(list(states.values()), normalised[None])[0]
         expected[last] = pair.fused(list(states.values()), normalised[None], own_attack)[0]

@@ -59,7 +59,7 @@ def _placed(centre, length, limit):
 
 
 def engine_input(frame, box):
-    """What the engine's anti-spoof net is shown for an upright frame: the frame, or a 3 : 4 crop."""
+    """What the engine's anti-spoof net is shown of an upright frame: all of it, or a 3 : 4 crop."""
     height, width = frame.shape[:2]
     x1, y1, x2, y2 = box
     w, h = x2 - x1, y2 - y1
@@ -118,7 +118,9 @@ def main():
     parser.add_argument("pair", type=Path, help="the folder of the two state dicts")
     parser.add_argument("photos", type=Path, nargs="+", help="folders of JPEG portraits")
     parser.add_argument("--count", type=int, default=60, help="photographs from each folder")
-    parser.add_argument("--clips", type=Path, nargs="*", default=[ROOT / "resources/samples/face.mp4"])
+    parser.add_argument(
+        "--clips", type=Path, nargs="*", default=[ROOT / "resources/samples/face.mp4"]
+    )
     parser.add_argument("--backgrounds", type=Path, default=Path("/usr/share/backgrounds"))
     parser.add_argument(
         "--model", type=Path, default=ROOT / "resources/LynraService.bundle/lynra.face.dat"
@@ -161,11 +163,11 @@ def main():
             row["inside"].append(inside_real(states, frame, box))
             row["recipe"].append(recipe_real(states, frame, box))
 
-    print("| set | frames | engine refuses | pair inside: real below 0.25 | by its recipe | agree |")
+    at = pair.REAL_AT_EVEN
+    print(f"| set | frames | engine refuses | pair inside: real below {at} | by recipe | agree |")
     print("|---|---|---|---|---|---|")
     for name, row in rows.items():
         inside, recipe = np.array(row["inside"]), np.array(row["recipe"])
-        at = pair.REAL_AT_EVEN
         agree = np.mean((inside < at) == (recipe < at))
         print(
             f"| {name} | {row['frames']} | {row['engine']} | {np.sum(inside < at)} | "

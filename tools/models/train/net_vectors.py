@@ -57,9 +57,10 @@ def main():
         planes = rng.uniform(-1, 1, (3, SIZE[1], SIZE[0])).astype(np.float32)
         outputs = convert_pair.run_net(options.runner, structure, weights, planes, blobs)
         shapes = convert_pair.run_shapes(options.runner, structure, weights, planes, blobs)
+        shape = {"dims": 3, "w": SIZE[0], "h": SIZE[1], "c": 3}
         cases.append(
             {
-                "input": {"dims": 3, "w": SIZE[0], "h": SIZE[1], "c": 3, "values": planes.ravel().tolist()},
+                "input": {**shape, "values": planes.ravel().tolist()},
                 "outputs": {
                     str(blob): {**shapes[blob], "values": outputs[blob].tolist()} for blob in blobs
                 },

@@ -29,6 +29,8 @@ INTERP = 50
 ADD, MULTIPLY, MAXIMUM = 0, 2, 4
 ALL_CHANNELS = -233
 
+# The state dicts, as their makers named them.
+FILES = ("2.7_80x80_MiniFASNetV2.pth", "4_0_0_80x80_MiniFASNetV1SE.pth")
 EPS = 1e-5
 SIDE = 80
 INPUT_SIZE = (192, 256)
@@ -287,7 +289,8 @@ def write_one(writer, state, blob):
         if adds:
             blob, shortcut = writer.split(blob)
         y = _write_cb(writer, state, prefix + ".conv", blob, outputs=width)
-        y = _write_cb(writer, state, prefix + ".conv_dw", y, _stride(prefix), 1, width, outputs=width)
+        stride = _stride(prefix)
+        y = _write_cb(writer, state, prefix + ".conv_dw", y, stride, 1, width, outputs=width)
         y = _write_cb(writer, state, prefix + ".project", y, prelu=False, inputs=width)
         if prefix + ".se_module.fc1.weight" in state:
             y = _write_se(writer, state, prefix + ".se_module", y)
