@@ -83,8 +83,10 @@ std::optional<Shape> outputShape(const Layer& layer, const Shape& input, const S
     case LayerType::Crop:
         return cropShape(layer.region, input);
     case LayerType::Interp:
-        return shapeIf(!input.flat, Shape{toSize(layer.region.height), toSize(layer.region.width),
-                                          input.channels, false});
+        // ncnn's bilinear weights read a pixel before the first of a side of one pixel.
+        return shapeIf(
+            !input.flat && input.width > 1 && input.height > 1,
+            Shape{toSize(layer.region.height), toSize(layer.region.width), input.channels, false});
     case LayerType::Flatten:
         return Shape{input.height, input.width, input.channels, true};
     default:

@@ -129,6 +129,15 @@ TEST(MalformedNets, ACropBeyondItsInputFailsTheRun) {
     EXPECT_TRUE(run(net, matOf(5, 2, Floats(10)), 1).empty()) << "a row short";
 }
 
+TEST(MalformedNets, AResizeOfASinglePixelSideFailsTheRun) {
+    ncnn::Net net;
+    ASSERT_TRUE(load(net, NetBuilder().layer(Interp, {0}, {1}, {{0, 2}, {3, 4}, {4, 4}}).build()));
+
+    EXPECT_FALSE(run(net, matOf(2, 2, Floats(4)), 1).empty());
+    EXPECT_TRUE(run(net, matOf(1, 3, Floats(3)), 1).empty()) << "one column";
+    EXPECT_TRUE(run(net, matOf(3, 1, Floats(3)), 1).empty()) << "one row";
+}
+
 TEST(MalformedNets, ARunThatWouldNeedGigabytesFails) {
     ncnn::Net net;
     ASSERT_TRUE(load(
