@@ -1,7 +1,9 @@
 // The shipped model on the shipped samples, through the flat interface. Aims: 2 ms for a tracked
-// face frame, 5 ms for one that detects, 8 ms for a document frame and 30 ms to load.
+// face frame, 5 ms for one that detects, 8 ms for a document frame, 30 ms to load, and 5 ms on one
+// thread for the anti-spoof score that a capture takes once, at its finish.
 
 #include "engine/lynra.h"
+#include "engine/model/net_run.h"
 #include "engine/support/trace.h"
 #include "platform/devices/clip_reader.h"
 #include "platform/runtime/literals.h"
@@ -108,10 +110,32 @@ void trackedCardFrame(benchmark::State& state) {
     ly_doc_release(engine);
 }
 
+// The net alone, on the whole of the first frame as the engine shows it: normalised, 192 x 256.
+void antiSpoofScore(benchmark::State& state) {
+    ModelNet net;
+    if (!loadShippedAntiSpoofNet(net, 1)) {
+        state.SkipWithError("the anti-spoof net does not load");
+        return;
+    }
+    // Rows of 192 x 3 bytes need no padding.
+    const QImage picture = ClipReader::open(samplePath(u"face.mp4"_s))
+                               ->nextFrame()
+                               .scaled(192, 256)
+                               .convertToFormat(QImage::Format_RGB888);
+    ncnn::Mat input = ncnn::Mat::from_pixels(picture.constBits(), ncnn::Mat::PIXEL_RGB2BGR,
+                                             picture.width(), picture.height());
+    normalise(input, kPixelMean, kPixelScale);
+    for ([[maybe_unused]] const auto round : state) {
+        if (!NetRun(net, input).value(net.lastBlob(), 1, 2))
+            state.SkipWithError("the anti-spoof net gave no score");
+    }
+}
+
 BENCHMARK(loadingTheFaceNets)->Unit(benchmark::kMillisecond);
 BENCHMARK(trackedFaceFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(detectingFaceFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(trackedCardFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(antiSpoofScore)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kestova::test

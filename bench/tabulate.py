@@ -18,6 +18,7 @@ FIGURES = [
     ("trackedFaceFrame", "ms", 2),
     ("detectingFaceFrame", "ms", 5),
     ("trackedCardFrame", "ms", 8),
+    ("antiSpoofScore", "ms", 5),
     ("(face|document)FrameAgainstEngine", "ratio", 1.1),
     ("(face|document)BlobAgainstJpegAndAes", "ratio", 1.5),
     ("rpcBesidePlainPost", "ratio", 2),

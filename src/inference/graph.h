@@ -8,6 +8,7 @@ namespace kestova::inference {
 
 enum class LayerType : std::int32_t {
     Convolution = 6,
+    Crop = 7,
     Flatten = 14,
     InnerProduct = 15,
     Input = 16,
@@ -19,7 +20,10 @@ enum class LayerType : std::int32_t {
     Split = 33,
     BinaryOp = 40,
     ConvolutionDepthWise = 42,
+    Interp = 50,
 };
+
+enum class Operation : std::int32_t { Add = 0, Multiply = 2, Maximum = 4 };
 
 struct Activation {
     enum class Kind : std::int32_t { None = 0, ReLU = 1, Leaky = 2, Clip = 3, Sigmoid = 4 };
@@ -46,6 +50,14 @@ struct Pooling {
     bool roundsUp = true;
 };
 
+/// The part of its input that a Crop keeps, or the size to which an Interp resizes (at 0, 0).
+struct Region {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct Layer {
     LayerType type = LayerType::Input;
     std::vector<int> inputs;
@@ -54,6 +66,9 @@ struct Layer {
     Window window;
     Pooling pooling;
     Activation activation;
+    Region region;
+    /// What a BinaryOp computes.
+    Operation operation = Operation::Add;
     int outputChannels = 0;
     int groups = 1;
     bool hasBias = false;

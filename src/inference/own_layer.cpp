@@ -1,5 +1,6 @@
 #include "inference/own_layer.h"
 
+#include "inference/crop.h"
 #include "inference/depthwise.h"
 #include "inference/narrow_convolution.h"
 
@@ -21,6 +22,9 @@ void OwnLayer::runOnPlanes(const ncnn::Mat& input, float* output) {
 }
 
 std::unique_ptr<OwnLayer> ownLayerFor(const Layer& layer, const Shape& input, const Shape& output) {
+    if (std::unique_ptr<OwnLayer> own = Crop::of(layer, input, output)) {
+        return own;
+    }
     if (std::unique_ptr<OwnLayer> own = Depthwise::of(layer, input, output)) {
         return own;
     }

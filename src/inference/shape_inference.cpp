@@ -68,6 +68,20 @@ std::optional<Shape> convolutionShape(const Layer& layer, const Shape& input) {
     return slide(input, layer.window, outputs, false);
 }
 
+/// Both operands of the same shape, or the second one value for each of the first's channels.
+bool canCombine(const Shape& input, const Shape& lastInput) {
+    const bool isPerChannel = !input.flat && lastInput.flat && lastInput.area() == 1 &&
+                              lastInput.channels == input.channels;
+    return input == lastInput || isPerChannel;
+}
+
+std::optional<Shape> cropShape(const Region& region, const Shape& input) {
+    const bool isInside = toSize(region.x) + toSize(region.width) <= input.width &&
+                          toSize(region.y) + toSize(region.height) <= input.height;
+    return shapeIf(!input.flat && isInside,
+                   Shape{toSize(region.height), toSize(region.width), input.channels, false});
+}
+
 std::optional<Shape> outputShape(const Layer& layer, const Shape& input, const Shape& lastInput) {
     const std::size_t weights = toSize(layer.weightCount);
     const std::size_t outputs = toSize(layer.outputChannels);
@@ -83,7 +97,14 @@ std::optional<Shape> outputShape(const Layer& layer, const Shape& input, const S
         return shapeIf(weights == 1 || weights == (input.flat ? input.size() : input.channels),
                        input);
     case LayerType::BinaryOp:
-        return shapeIf(input == lastInput, input);
+        return shapeIf(canCombine(input, lastInput), input);
+    case LayerType::Crop:
+        return cropShape(layer.region, input);
+    case LayerType::Interp:
+        // ncnn's bilinear weights read a pixel before the first of a side of one pixel.
+        return shapeIf(
+            !input.flat && input.width > 1 && input.height > 1,
+            Shape{toSize(layer.region.height), toSize(layer.region.width), input.channels, false});
     case LayerType::Flatten:
         return Shape{input.height, input.width, input.channels, true};
     default:

@@ -46,6 +46,12 @@ enum PoolingId {
     PoolingEdge = 5
 };
 enum SoftmaxId { SoftmaxAxis = 0, SoftmaxRevision = 1 };
+enum CropId { CropLeft = 0, CropTop = 1, CropWidth = 3, CropHeight = 4, CropChannels = 5 };
+/// A Crop's channel count that keeps them all; without it, ncnn keeps none.
+constexpr int kAllChannels = -233;
+enum InterpId { InterpKind = 0, InterpHeight = 3, InterpWidth = 4, InterpAlignsCorners = 6 };
+constexpr int kBilinear = 2;
+constexpr int kMaxSide = 1 << 14;
 /// The slope of ReLU, the slope count of PReLU, the operation of BinaryOp.
 constexpr int kOnlyId = 0;
 
@@ -161,6 +167,30 @@ void takeReLU(Parameters& parameters, Layer& layer) {
         layer.activation.slope == 0 ? Activation::Kind::ReLU : Activation::Kind::Leaky;
 }
 
+void takeCrop(Parameters& parameters, Layer& layer) {
+    layer.region.x = parameters.takeInt(CropLeft, 0, kMaxSide);
+    layer.region.y = parameters.takeInt(CropTop, 0, kMaxSide);
+    layer.region.width = parameters.takeInt(CropWidth, 1, kMaxSide);
+    layer.region.height = parameters.takeInt(CropHeight, 1, kMaxSide);
+    parameters.takeInt(CropChannels, kAllChannels, kAllChannels);
+}
+
+/// Bilinear, with half-pixel centres, to a size given in the structure.
+void takeInterp(Parameters& parameters, Layer& layer) {
+    parameters.takeInt(InterpKind, kBilinear, kBilinear);
+    layer.region.height = parameters.takeInt(InterpHeight, 1, kMaxSide);
+    layer.region.width = parameters.takeInt(InterpWidth, 1, kMaxSide);
+    parameters.takeInt(InterpAlignsCorners, 0, 0);
+}
+
+void takeBinaryOp(Parameters& parameters, Layer& layer) {
+    const int operation = parameters.takeInt(kOnlyId, 0, static_cast<int>(Operation::Maximum));
+    parameters.require(operation == static_cast<int>(Operation::Add) ||
+                       operation == static_cast<int>(Operation::Multiply) ||
+                       operation == static_cast<int>(Operation::Maximum));
+    layer.operation = Operation{operation};
+}
+
 /// False for an unknown type of layer.
 bool takeParameters(Parameters& parameters, Layer& layer) {
     switch (layer.type) {
@@ -191,7 +221,13 @@ bool takeParameters(Parameters& parameters, Layer& layer) {
         parameters.takeInt(SoftmaxRevision, 1, 1);
         return true;
     case LayerType::BinaryOp:
-        parameters.takeInt(kOnlyId, 0, 0);
+        takeBinaryOp(parameters, layer);
+        return true;
+    case LayerType::Crop:
+        takeCrop(parameters, layer);
+        return true;
+    case LayerType::Interp:
+        takeInterp(parameters, layer);
         return true;
     case LayerType::Split:
     case LayerType::Flatten:

@@ -89,8 +89,13 @@ void SubgraphBuilder::add(const Layer& layer, const Tensor& input, const Tensor&
     case LayerType::Softmax:
         return addAcrossChannels(layer, input, output);
     case LayerType::BinaryOp:
-        return check(xnn_define_add2(subgraph_.get(), -kInfinity, kInfinity, input.id, lastInput.id,
-                                     output.id, 0));
+        return addBinary(layer.operation, input, lastInput, output);
+    case LayerType::Interp:
+        // Half-pixel centres and clamped edges, as without either of XNNPACK's flags.
+        return check(xnn_define_static_resize_bilinear_2d(subgraph_.get(), u32(layer.region.height),
+                                                          u32(layer.region.width), input.id,
+                                                          output.id, 0));
+    case LayerType::Crop:
     case LayerType::Input:
     case LayerType::Split:
     case LayerType::Flatten:
@@ -210,6 +215,21 @@ void SubgraphBuilder::addSubsampling(std::uint32_t stride, const Tensor& input,
     check(xnn_define_convolution_2d(subgraph_.get(), 0, 0, 0, 0, 1, 1, stride, stride, 1, 1,
                                     u32(channels), 1, 1, -kInfinity, kInfinity, input.id, ones,
                                     zeros, output.id, 0));
+}
+
+// A second operand with one value per channel has the shape 1 x 1 x 1 x channels, which XNNPACK
+// broadcasts over the first.
+void SubgraphBuilder::addBinary(Operation operation, const Tensor& input, const Tensor& lastInput,
+                                const Tensor& output) {
+    if (operation == Operation::Multiply) {
+        check(xnn_define_multiply2(subgraph_.get(), -kInfinity, kInfinity, input.id, lastInput.id,
+                                   output.id, 0));
+    } else if (operation == Operation::Maximum) {
+        check(xnn_define_maximum2(subgraph_.get(), input.id, lastInput.id, output.id, 0));
+    } else {
+        check(xnn_define_add2(subgraph_.get(), -kInfinity, kInfinity, input.id, lastInput.id,
+                              output.id, 0));
+    }
 }
 
 void SubgraphBuilder::addActivation(const Activation& activation, const Tensor& input,

@@ -54,6 +54,8 @@ private:
     void addEmptyWindows(const Layer& layer, const Tensor& input, const Shape& inside,
                          const Tensor& output);
     void addSubsampling(std::uint32_t stride, const Tensor& input, const Tensor& output);
+    void addBinary(Operation operation, const Tensor& input, const Tensor& lastInput,
+                   const Tensor& output);
     void addActivation(const Activation& activation, const Tensor& input, const Tensor& output);
     void addAcrossChannels(const Layer& layer, const Tensor& input, const Tensor& output);
     void addReshape(const Tensor& input, const Tensor& output);

@@ -57,8 +57,15 @@ TEST(MalformedNets, AreRefused) {
         {"a clip without limits", NetBuilder().convolution(0, 1, 1, {1}, {0}, {{9, 3}}).build()},
         {"a stride of 0", NetBuilder().convolution(0, 1, 1, {1}, {0}, {{3, 0}}).build()},
         {"weights that fit no kernel", NetBuilder().convolution(0, 1, 3, Floats(10), {0}).build()},
-        {"a product", NetBuilder().split(0, {1, 2}).layer(BinaryOp, {1, 2}, {3}, {{0, 2}}).build()},
+        {"a quotient",
+         NetBuilder().split(0, {1, 2}).layer(BinaryOp, {1, 2}, {3}, {{0, 3}}).build()},
         {"a sum of one", NetBuilder().layer(BinaryOp, {0}, {1}).build()},
+        {"a crop that keeps no channel",
+         NetBuilder().layer(Crop, {0}, {1}, {{0, 1}, {1, 1}, {3, 2}, {4, 2}}).build()},
+        {"a nearest-neighbour resize",
+         NetBuilder().layer(Interp, {0}, {1}, {{0, 1}, {3, 4}, {4, 4}}).build()},
+        {"a resize by scale",
+         NetBuilder().layer(Interp, {0}, {1}, {{0, 2}, {1, 2.0F}, {2, 2.0F}}).build()},
         {"the old softmax", NetBuilder().layer(Softmax, {0}, {1}).build()},
         {"two billion weights", NetBuilder().dense(0, 1, {1}, {0}, {{2, 2'000'000'000}}).build()},
         {"a weight that is no number",
@@ -109,6 +116,26 @@ TEST(MalformedNets, AnInputThatDoesNotSuitFailsTheRunAlone) {
     EXPECT_TRUE(run(net, soundInput(), 13).empty());
     EXPECT_TRUE(run(net, soundInput(), -1).empty());
     EXPECT_FALSE(run(net, soundInput(), 12).empty());
+}
+
+TEST(MalformedNets, ACropBeyondItsInputFailsTheRun) {
+    ncnn::Net net;
+    ASSERT_TRUE(load(
+        net,
+        NetBuilder().layer(Crop, {0}, {1}, {{0, 2}, {1, 1}, {3, 3}, {4, 2}, {5, -233}}).build()));
+
+    EXPECT_FALSE(run(net, matOf(5, 3, Floats(15)), 1).empty());
+    EXPECT_TRUE(run(net, matOf(4, 3, Floats(12)), 1).empty()) << "a column short";
+    EXPECT_TRUE(run(net, matOf(5, 2, Floats(10)), 1).empty()) << "a row short";
+}
+
+TEST(MalformedNets, AResizeOfASinglePixelSideFailsTheRun) {
+    ncnn::Net net;
+    ASSERT_TRUE(load(net, NetBuilder().layer(Interp, {0}, {1}, {{0, 2}, {3, 4}, {4, 4}}).build()));
+
+    EXPECT_FALSE(run(net, matOf(2, 2, Floats(4)), 1).empty());
+    EXPECT_TRUE(run(net, matOf(1, 3, Floats(3)), 1).empty()) << "one column";
+    EXPECT_TRUE(run(net, matOf(3, 1, Floats(3)), 1).empty()) << "one row";
 }
 
 TEST(MalformedNets, ARunThatWouldNeedGigabytesFails) {

@@ -1,5 +1,6 @@
 // Our kernels against the same arithmetic in plain loops, and inside nets against XNNPACK.
 
+#include "inference/crop.h"
 #include "inference/depthwise.h"
 #include "inference/narrow_convolution.h"
 #include "support/engine/mats.h"
@@ -240,6 +241,35 @@ TEST(NarrowConvolution, LeavesOtherLayersToXnnpack) {
     EXPECT_EQ(NarrowConvolution::of(grouped, {8, 8, 4}, output), nullptr) << "two groups";
     Layer wide = narrowLayer({5, 8, 8, 8, 1, 1, {}}, random);
     EXPECT_EQ(NarrowConvolution::of(wide, {8, 8, 5}, output), nullptr) << "5 inputs";
+}
+
+TEST(Crop, CutsTheSameFromEitherLayout) {
+    // An odd width pads the planes apart; the rectangle touches neither edge.
+    const Shape input{7, 9, 3};
+    const Region region{.x = 2, .y = 1, .width = 5, .height = 4};
+    const Shape output{4, 5, 3};
+    ncnn::Mat planes(9, 7, 3);
+    std::vector<float> channelLast(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        channelLast[i] = static_cast<float>(i);
+        planes.channel(static_cast<int>(i % 3))[i / 3] = channelLast[i];
+    }
+    std::vector<float> expected;
+    for (std::size_t y = 1; y < 5; ++y) {
+        for (std::size_t x = 2; x < 7; ++x) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                expected.push_back(channelLast[(y * 9 + x) * 3 + c]);
+            }
+        }
+    }
+
+    Crop crop(region, input, output);
+    std::vector<float> fromChannelLast(output.size());
+    crop.run(channelLast.data(), fromChannelLast.data());
+    std::vector<float> fromPlanes(output.size());
+    crop.runOnPlanes(planes, fromPlanes.data());
+    EXPECT_EQ(fromChannelLast, expected);
+    EXPECT_EQ(fromPlanes, expected);
 }
 
 } // namespace

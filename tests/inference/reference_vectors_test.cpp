@@ -50,8 +50,8 @@ void expectSame(const Mat& actual, const QJsonValue& expected, float tolerance) 
 }
 
 TEST(ReferenceVectors, NetsAgree) {
-    for (const QString name : {"any_size_map", "edge_windows", "half_weights", "pooled_dense",
-                               "residual_sparse_blobs"}) {
+    for (const QString name : {"any_size_map", "cropped_squeezed", "edge_windows", "half_weights",
+                               "pooled_dense", "residual_sparse_blobs"}) {
         const NetFiles files{bytesOf(readVector(name + ".param.bin")),
                              bytesOf(readVector(name + ".bin"))};
         const QJsonArray cases = QJsonDocument::fromJson(readVector(name + ".json")).array();

@@ -14,6 +14,7 @@ using Floats = std::vector<float>;
 /// The format's numbers, kept apart from the reader's so that a slip there shows.
 enum class LayerKind : std::int32_t {
     Convolution = 6,
+    Crop = 7,
     Flatten = 14,
     InnerProduct = 15,
     Input = 16,
@@ -25,6 +26,7 @@ enum class LayerKind : std::int32_t {
     Split = 33,
     BinaryOp = 40,
     DepthWise = 42,
+    Interp = 50,
 };
 
 /// By id: an integer, a float or an array.

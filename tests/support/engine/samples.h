@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/model/model_net.h"
 #include "engine/records/frame.h"
 
 #include <QImage>
@@ -11,6 +12,9 @@
 namespace kestova::test {
 
 std::vector<std::uint8_t> shippedModel();
+
+/// Loads the shipped model's anti-spoof net, to run on `threadCount` threads.
+bool loadShippedAntiSpoofNet(ModelNet& net, int threadCount);
 
 /// A file of resources/samples.
 QString samplePath(const QString& name);

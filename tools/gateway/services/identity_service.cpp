@@ -75,9 +75,13 @@ Upload open(const wire::ValidateRequest& request, const Keys& keys) {
     return upload;
 }
 
+// Both flows ask for the anti-spoof score at the finish, with a threshold, as a real server does.
 constexpr char kBlinkSettings[] = R"({
     "upload": {"upload_compress_rate": "0.8", "desiredWidth": 480, "collection": ["Pano"]},
-    "algorithm": {"liveness_combination": ["kfaceBlinkLiveness"]}
+    "algorithm": {
+        "liveness_combination": ["PrismLiveness", "kfaceBlinkLiveness"],
+        "threshold": {"PrismLiveness": [0.5]}
+    }
 })";
 
 // The actions come in the order in which the sample clip performs them.
@@ -85,6 +89,8 @@ constexpr char kMultiActionSettings[] = R"({
     "coll": {"time": 60},
     "upload": {"upload_compress_rate": "0.8", "desiredWidth": 480, "collection": ["Pano"]},
     "algorithm": {
+        "liveness_combination": ["PrismLiveness"],
+        "threshold": {"PrismLiveness": [0.5]},
         "liveness_action_combination": [
             {"index": 0, "name": "Blink"},
             {"index": 1, "name": "MouthOpen"},

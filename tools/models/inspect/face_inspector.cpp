@@ -64,6 +64,8 @@ public:
         finding.attributes = toJson(attr_);
         finding.attributes["iodRatio"] = face.iodRatio;
         finding.attributes["prism"] = meter_.attackScore();
+        finding.attributes["box"] =
+            QJsonArray{face.rect.x1, face.rect.y1, face.rect.x2, face.rect.y2};
         for (const kface::Point& point : face.landmarks) {
             finding.points.append({point.x, point.y});
         }

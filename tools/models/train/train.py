@@ -26,6 +26,11 @@ def main():
     )
     parser.add_argument("--pack", type=Path, default=ROOT / "build/release/bin/kestova-pack")
     parser.add_argument("--samples", type=Path, help="only draw the samples, into this folder")
+    parser.add_argument(
+        "--pair",
+        type=Path,
+        help="the folder of the open anti-spoof pair's state dicts, for the anti-spoof net",
+    )
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument(
         "--threads", type=int, default=6, help="that the jobs share, at least one for each"
@@ -49,6 +54,8 @@ def main():
         parser.error(f"no folder of {options.faces} holds JPEG files")
     if not options.samples and not options.pack.is_file():
         parser.error(f"{options.pack} is missing: build it first")
+    if "spoof" in options.only and not options.samples and not options.pair:
+        parser.error("the anti-spoof net is packed with the open pair: give --pair")
     if options.go_on and not all(map(pipeline.can_go_on, options.only)):
         parser.error(
             "--go-on: only " + ", ".join(filter(pipeline.can_go_on, pipeline.NETS)) + " can go on"
@@ -66,7 +73,7 @@ def main():
             else None
         )
         pipeline.train(workspace, options.jobs, options.threads, options.only, starts)
-        pipeline.pack(workspace, options.pack, options.model, options.only)
+        pipeline.pack(workspace, options.pack, options.model, options.only, options.pair)
 
 
 if __name__ == "__main__":

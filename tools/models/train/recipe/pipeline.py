@@ -7,7 +7,7 @@ from pathlib import Path
 
 import torch
 
-from . import dice, trainer
+from . import dice, pair, trainer
 from .data import face_bank, mesh
 from .data.puppet import Puppet
 from .nets import card, detection, eye, landmarks, quality, spoof
@@ -76,8 +76,10 @@ def weights_of(workspace, pack_tool, model_file, names):
     }
 
 
-def pack(workspace, pack_tool, model_file, names=NETS):
-    """Packs the nets `names` from their checkpoints, and the others as `model_file` has them."""
+def pack(workspace, pack_tool, model_file, names=NETS, pair_folder=None):
+    """Packs the nets `names` from their checkpoints, and the others as `model_file` has them. The
+    anti-spoof net trained here ships inside the one that `pair.write_fused` makes with the open
+    pair in `pair_folder`."""
     folder = workspace.folder / "nets"
     if set(names) != set(NETS):
         subprocess.run([pack_tool, "--unpack", model_file, folder], check=True)
@@ -93,6 +95,9 @@ def pack(workspace, pack_tool, model_file, names=NETS):
         models["antispoof"] = models.pop("spoof")
     for name, model in models.items():
         structure, weights = model.serialise()
+        if name == "antispoof":
+            states = [pair.load(pair_folder / file) for file in pair.FILES]
+            structure, weights = pair.write_fused(states, (structure, weights))
         (folder / f"{name}.param.bin").write_bytes(structure)
         (folder / f"{name}.bin").write_bytes(weights)
     subprocess.run([pack_tool, folder, model_file], check=True)
