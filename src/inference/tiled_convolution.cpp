@@ -14,10 +14,10 @@ namespace {
 constexpr std::size_t kLanes = 8;
 /// Outputs that a tile computes: two registers' worth.
 constexpr std::size_t kBlock = 2 * kLanes;
-/// Output pixels that a tile computes. With sixteen outputs each, their eight sums, two weights
-/// and the input value at hand take fifteen of the sixteen registers, and eight sums are enough to
-/// hide the latency of a multiply-add.
-constexpr std::size_t kTile = 4;
+/// Output pixels that a tile computes. With sixteen outputs each, their twelve sums, two weights
+/// and the input value at hand take fifteen of the sixteen registers. Four pixels, whose eight sums
+/// would hide the latency of a multiply-add as well, took a twentieth longer on the engine's nets.
+constexpr std::size_t kTile = 6;
 
 bool isOwn(const Layer& layer, const Shape& input) {
     const Window& window = layer.window;
@@ -67,7 +67,7 @@ template <std::size_t Pixels, std::size_t Vectors>
 #pragma GCC unroll 2
     for (std::size_t v = 0; v < Vectors; ++v) {
         const __m256 bias = _mm256_loadu_ps(with.bias + v * kLanes);
-#pragma GCC unroll 4
+#pragma GCC unroll 6
         for (std::size_t p = 0; p < Pixels; ++p) {
             sums[p][v] = bias;
         }
@@ -75,7 +75,7 @@ template <std::size_t Pixels, std::size_t Vectors>
     const float* weights = with.weights;
     for (std::size_t ky = 0; ky < with.side; ++ky) {
         const float* rows[Pixels];
-#pragma GCC unroll 4
+#pragma GCC unroll 6
         for (std::size_t p = 0; p < Pixels; ++p) {
             rows[p] = starts[p] + ky * with.rowStep;
         }
@@ -85,7 +85,7 @@ template <std::size_t Pixels, std::size_t Vectors>
             for (std::size_t v = 0; v < Vectors; ++v) {
                 weight[v] = _mm256_loadu_ps(weights + v * kLanes);
             }
-#pragma GCC unroll 4
+#pragma GCC unroll 6
             for (std::size_t p = 0; p < Pixels; ++p) {
                 const __m256 value = _mm256_broadcast_ss(rows[p] + j);
 #pragma GCC unroll 2
@@ -95,7 +95,7 @@ template <std::size_t Pixels, std::size_t Vectors>
             }
         }
     }
-#pragma GCC unroll 4
+#pragma GCC unroll 6
     for (std::size_t p = 0; p < Pixels; ++p) {
 #pragma GCC unroll 2
         for (std::size_t v = 0; v < Vectors; ++v) {
@@ -112,6 +112,8 @@ constexpr std::array<std::array<TileKernel, 2>, kTile> kKernels{{
     {convolveTile<2, 1>, convolveTile<2, 2>},
     {convolveTile<3, 1>, convolveTile<3, 2>},
     {convolveTile<4, 1>, convolveTile<4, 2>},
+    {convolveTile<5, 1>, convolveTile<5, 2>},
+    {convolveTile<6, 1>, convolveTile<6, 2>},
 }};
 
 [[gnu::target("avx2")]] Block blockOf(const float* weights, const float* bias, std::size_t rowStep,

@@ -13,7 +13,7 @@ namespace kestova::inference {
 /// multiply-add but not AVX-512, Debian's XNNPACK computes such layers five output pixels by
 /// sixteen channels at a time: ten sums, with two weights and five input values, one register
 /// more than there are, so that it keeps a sum on the stack and stores it back after every step.
-/// This kernel computes four pixels by sixteen channels at a time, whose sums stay in registers.
+/// This kernel computes six pixels by sixteen channels at a time, whose sums stay in registers.
 /// With AVX-512, XNNPACK has registers enough and keeps these layers.
 class TiledConvolution final : public OwnLayer {
 public:
