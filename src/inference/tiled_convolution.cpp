@@ -19,14 +19,20 @@ constexpr std::size_t kBlock = 2 * kLanes;
 /// would hide the latency of a multiply-add as well, took a twentieth longer on the engine's nets.
 constexpr std::size_t kTile = 6;
 
+/// A layer of fewer outputs than a register's lanes leaves some of them idle. When its windows are
+/// small too, such as 1 x 1 over three channels, a tile's stores outweigh its multiply-adds, and
+/// XNNPACK is the quicker: the least window for such a layer.
+constexpr std::size_t kLeastNarrowWindow = kLanes;
+
 bool isOwn(const Layer& layer, const Shape& input) {
     const Window& window = layer.window;
     const auto side = static_cast<std::size_t>(window.width);
+    const auto outputs = static_cast<std::size_t>(layer.outputChannels);
     return layer.isConvolution() && layer.groups == 1 && !input.flat && input.channels >= 1 &&
-           layer.outputChannels > 0 && window.width >= 1 && window.height == window.width &&
+           outputs > 0 && window.width >= 1 && window.height == window.width &&
            window.dilation == 1 && window.stride >= 1 && window.padding >= 0 &&
-           layer.weights.size() ==
-               static_cast<std::size_t>(layer.outputChannels) * side * side * input.channels &&
+           layer.weights.size() == outputs * side * side * input.channels &&
+           (outputs >= kLanes || side * side * input.channels >= kLeastNarrowWindow) &&
            clampOf(layer.activation);
 }
 
@@ -45,16 +51,16 @@ struct Block {
     __m256 max;
 };
 
+/// A masked store would be simpler, but it takes tens of cycles on some processors.
 [[gnu::target("avx2,fma")]] inline void store(__m256 sums, const Block& with, std::size_t first,
                                               float* out) {
     const __m256 clamped = _mm256_min_ps(_mm256_max_ps(sums, with.min), with.max);
     if (first + kLanes <= with.outputs) {
         _mm256_storeu_ps(out + first, clamped);
     } else {
-        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m256i mask =
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(with.outputs - first)), lanes);
-        _mm256_maskstore_ps(out + first, mask, clamped);
+        alignas(sizeof(__m256)) std::array<float, kLanes> lanes;
+        _mm256_store_ps(lanes.data(), clamped);
+        std::copy_n(lanes.begin(), with.outputs - first, out + first);
     }
 }
 
@@ -186,15 +192,20 @@ void TiledConvolution::run(const float* input, float* output) {
         const Block with = blockOf(weights_.data() + first * perOutput, bias_.data() + first,
                                    rowStep, side_ * channels, side_, count, min_, max_);
         const TileKernel* kernels = nullptr;
+        // The output pixel at which the next tile starts, counted without a division.
+        std::size_t y = 0;
+        std::size_t x = 0;
         for (std::size_t pixel = 0; pixel < pixels; pixel += kTile) {
             const std::size_t tile = std::min(kTile, pixels - pixel);
             std::array<const float*, kTile> starts{};
             std::array<float*, kTile> outs{};
             for (std::size_t i = 0; i < tile; ++i) {
-                const std::size_t y = (pixel + i) / output_.width;
-                const std::size_t x = (pixel + i) % output_.width;
                 starts[i] = source + y * stride_ * rowStep + x * stride_ * channels;
                 outs[i] = output + (pixel + i) * outputs + first;
+                if (++x == output_.width) {
+                    x = 0;
+                    ++y;
+                }
             }
             kernels = kKernels[tile - 1].data();
             kernels[(count + kLanes - 1) / kLanes - 1](with, starts.data(), outs.data());

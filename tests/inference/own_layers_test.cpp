@@ -348,6 +348,10 @@ TEST(TiledConvolution, TakesOnlyConvolutionsOfOneGroupWhereXnnpackLacksAvx512) {
     };
     const bool isOwn = hasAvx2AndFma() && !__builtin_cpu_supports("avx512f");
     EXPECT_EQ(TiledConvolution::of(changed([](Layer&) {}), input, output) != nullptr, isOwn);
+    const Layer head = tiledLayer({32, 1, 8, 8, 1, 1, 0, {}}, random);
+    EXPECT_EQ(TiledConvolution::of(head, {8, 8, 32}, {8, 8, 1}) != nullptr, isOwn) << "a head";
+    const Layer thin = tiledLayer({3, 1, 8, 8, 1, 1, 0, {}}, random);
+    EXPECT_EQ(TiledConvolution::of(thin, {8, 8, 3}, {8, 8, 1}), nullptr) << "one output of three";
 
     const Layer others[] = {
         changed([](Layer& layer) { layer.window.dilation = 2; }),
