@@ -15,8 +15,8 @@ constexpr std::size_t kLanes = 8;
 /// Outputs that a tile computes: two registers' worth.
 constexpr std::size_t kBlock = 2 * kLanes;
 /// Output pixels that a tile computes. With sixteen outputs each, their twelve sums, two weights
-/// and the input value at hand take fifteen of the sixteen registers. Four pixels, whose eight sums
-/// would hide the latency of a multiply-add as well, took a twentieth longer on the engine's nets.
+/// and the input value at hand take fifteen of the sixteen registers. With four pixels, whose eight
+/// sums would hide the latency of a multiply-add as well, the engine's nets took 3 to 8% longer.
 constexpr std::size_t kTile = 6;
 
 /// A layer of fewer outputs than a register's lanes leaves some of them idle. When its windows are
@@ -51,7 +51,9 @@ struct Block {
     __m256 max;
 };
 
-/// A masked store would be simpler, but it takes tens of cycles on some processors.
+/// A masked store would be simpler, but on Zen 3 it is slow: a document frame on the tests' card
+/// net, mostly a layer of one output over 256 x 256, took a quarter to a third longer with it than
+/// on XNNPACK.
 [[gnu::target("avx2,fma")]] inline void store(__m256 sums, const Block& with, std::size_t first,
                                               float* out) {
     const __m256 clamped = _mm256_min_ps(_mm256_max_ps(sums, with.min), with.max);
@@ -191,8 +193,8 @@ void TiledConvolution::run(const float* input, float* output) {
         const std::size_t count = std::min(kBlock, outputs - first);
         const Block with = blockOf(weights_.data() + first * perOutput, bias_.data() + first,
                                    rowStep, side_ * channels, side_, count, min_, max_);
-        const TileKernel* kernels = nullptr;
-        // The output pixel at which the next tile starts, counted without a division.
+        const std::size_t registers = (count + kLanes - 1) / kLanes;
+        // The next output pixel's row and column, counted without a division.
         std::size_t y = 0;
         std::size_t x = 0;
         for (std::size_t pixel = 0; pixel < pixels; pixel += kTile) {
@@ -207,8 +209,7 @@ void TiledConvolution::run(const float* input, float* output) {
                     ++y;
                 }
             }
-            kernels = kKernels[tile - 1].data();
-            kernels[(count + kLanes - 1) / kLanes - 1](with, starts.data(), outs.data());
+            kKernels[tile - 1][registers - 1](with, starts.data(), outs.data());
         }
     }
 }
