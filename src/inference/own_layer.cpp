@@ -3,6 +3,7 @@
 #include "inference/crop.h"
 #include "inference/depthwise.h"
 #include "inference/narrow_convolution.h"
+#include "inference/tiled_convolution.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,7 +29,10 @@ std::unique_ptr<OwnLayer> ownLayerFor(const Layer& layer, const Shape& input, co
     if (std::unique_ptr<OwnLayer> own = Depthwise::of(layer, input, output)) {
         return own;
     }
-    return NarrowConvolution::of(layer, input, output);
+    if (std::unique_ptr<OwnLayer> own = NarrowConvolution::of(layer, input, output)) {
+        return own;
+    }
+    return TiledConvolution::of(layer, input, output);
 }
 
 std::optional<std::array<float, 2>> clampOf(const Activation& activation) {

@@ -3,6 +3,7 @@
 #include "inference/crop.h"
 #include "inference/depthwise.h"
 #include "inference/narrow_convolution.h"
+#include "inference/tiled_convolution.h"
 #include "support/engine/mats.h"
 #include "support/engine/net_builder.h"
 
@@ -272,6 +273,132 @@ TEST(Crop, CutsTheSameFromEitherLayout) {
     EXPECT_EQ(fromPlanes, expected);
 }
 
+struct TiledCase {
+    std::size_t inputs;
+    std::size_t outputs;
+    std::size_t height;
+    std::size_t width;
+    int side;
+    int stride;
+    int padding;
+    Activation activation;
+};
+
+Layer tiledLayer(const TiledCase& example, std::mt19937& random) {
+    const std::size_t count =
+        example.outputs * example.inputs * static_cast<std::size_t>(example.side * example.side);
+    Layer layer{.type = LayerType::Convolution,
+                .window = {example.side, example.side, example.stride, 1, example.padding},
+                .activation = example.activation,
+                .outputChannels = static_cast<int>(example.outputs),
+                .weightCount = static_cast<int>(count)};
+    layer.weights.resize(count);
+    layer.bias.resize(example.outputs);
+    fillRandomly(layer.weights, random);
+    fillRandomly(layer.bias, random);
+    return layer;
+}
+
+Shape outputOf(const TiledCase& example) {
+    const auto side = [&](std::size_t length) {
+        return (length + 2 * static_cast<std::size_t>(example.padding) -
+                static_cast<std::size_t>(example.side)) /
+                   static_cast<std::size_t>(example.stride) +
+               1;
+    };
+    return {side(example.height), side(example.width), example.outputs};
+}
+
+bool hasAvx2AndFma() {
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+// A tap on the border of zeros adds nothing, where the plain loops skip it.
+TEST(TiledConvolution, GivesWhatPlainLoopsGive) {
+    if (!hasAvx2AndFma()) {
+        GTEST_SKIP() << "XNNPACK runs these layers without AVX2 and FMA";
+    }
+    const Activation none;
+    const Activation relu{.kind = Activation::Kind::ReLU};
+    const Activation clip{.kind = Activation::Kind::Clip, .min = -0.5F, .max = 0.25F};
+    const TiledCase cases[] = {
+        // The first layers of the engine's nets.
+        {1, 16, 20, 23, 6, 3, 0, relu},
+        {3, 24, 16, 12, 4, 4, 0, relu},
+        {3, 32, 9, 11, 4, 2, 0, relu},
+        // Their 3 x 3 layers, with whole and partial blocks of outputs and tiles of pixels.
+        {16, 32, 9, 9, 3, 2, 1, relu},
+        {32, 32, 6, 6, 3, 1, 1, none},
+        {48, 48, 5, 4, 3, 2, 1, clip},
+        {24, 32, 7, 9, 3, 1, 0, relu},
+        {64, 96, 4, 4, 3, 2, 1, none},
+        {8, 20, 3, 3, 3, 1, 2, clip},
+        {5, 40, 1, 1, 3, 1, 1, relu},
+        {2, 8, 7, 3, 2, 2, 1, relu},
+        // 1 x 1 layers, down to a single output.
+        {96, 48, 5, 5, 1, 1, 0, relu},
+        {32, 1, 6, 6, 1, 1, 0, none},
+        {48, 4, 3, 5, 1, 1, 0, none},
+        {8, 24, 9, 7, 1, 2, 0, clip},
+    };
+    std::mt19937 random(3);
+    for (const TiledCase& example : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << example.inputs << " to " << example.outputs << ", " << example.height
+                     << " x " << example.width << ", window " << example.side << ", stride "
+                     << example.stride << ", padding " << example.padding);
+        const Layer layer = tiledLayer(example, random);
+        const Shape input{example.height, example.width, example.inputs};
+        const Shape output = outputOf(example);
+        std::vector<float> in(input.size());
+        fillRandomly(in, random);
+
+        TiledConvolution fast(layer, input, output);
+        // Twice, as a plan runs it: the border must stay zero.
+        for (int round = 0; round < 2; ++round) {
+            std::vector<float> out(output.size(), 7);
+            fast.run(in.data(), out.data());
+            const std::vector<float> plain = plainTiledConvolution(layer, input, output, in);
+            for (std::size_t i = 0; i < plain.size(); ++i) {
+                ASSERT_EQ(out[i], plain[i]) << "value " << i << ", round " << round;
+            }
+            fillRandomly(in, random);
+        }
+    }
+}
+
+TEST(TiledConvolution, TakesOnlyConvolutionsOfOneGroupWhereXnnpackLacksAvx512) {
+    std::mt19937 random(3);
+    const Shape input{8, 8, 8};
+    const Shape output{8, 8, 16};
+    const auto changed = [&](auto change) {
+        Layer layer = tiledLayer({8, 16, 8, 8, 3, 1, 1, {}}, random);
+        change(layer);
+        return layer;
+    };
+    const bool isOwn = hasAvx2AndFma() && !__builtin_cpu_supports("avx512f");
+    EXPECT_EQ(TiledConvolution::of(changed([](Layer&) {}), input, output) != nullptr, isOwn);
+    const Layer head = tiledLayer({32, 1, 8, 8, 1, 1, 0, {}}, random);
+    EXPECT_EQ(TiledConvolution::of(head, {8, 8, 32}, {8, 8, 1}) != nullptr, isOwn) << "a head";
+    const Layer thin = tiledLayer({3, 1, 8, 8, 1, 1, 0, {}}, random);
+    EXPECT_EQ(TiledConvolution::of(thin, {8, 8, 3}, {8, 8, 1}), nullptr) << "one output of three";
+
+    const Layer others[] = {
+        changed([](Layer& layer) { layer.window.dilation = 2; }),
+        changed([](Layer& layer) { layer.window.height = 1; }),
+        changed([](Layer& layer) { layer.activation.kind = Activation::Kind::Leaky; }),
+        changed([](Layer& layer) { layer.activation.kind = Activation::Kind::Sigmoid; }),
+        changed([](Layer& layer) { layer.type = LayerType::InnerProduct; }),
+    };
+    for (const Layer& layer : others) {
+        EXPECT_EQ(TiledConvolution::of(layer, input, output), nullptr) << &layer - others;
+    }
+    Layer grouped = changed([](Layer&) {});
+    grouped.groups = 2;
+    grouped.weights.resize(grouped.weights.size() / 2);
+    EXPECT_EQ(TiledConvolution::of(grouped, input, output), nullptr) << "two groups";
+}
+
 } // namespace
 } // namespace kestova::inference
 
@@ -299,15 +426,25 @@ LayerParameters windowOf(int stride, int groups, int activation) {
     return parameters;
 }
 
-/// Our layers after a convolution on the input's planes and between splits, a sum, a flattening
-/// and a dense layer. With `activation` 2 and a slope of 1, each of them is left to XNNPACK and
-/// computes the same.
+/// Our layers after a convolution on the input's planes and between splits, a sum, full
+/// convolutions of 1 x 1 and 3 x 3, a flattening and a dense layer. With `activation` 2 and a slope
+/// of 1, each of them is left to XNNPACK and computes the same.
 NetFiles mixedNet(int activation) {
     std::mt19937 random(11);
     const auto some = [&](std::size_t count) { return someValues(count, random); };
+    // Weights small enough to keep the sums near 1, where the tolerance means something.
+    const auto small = [&](std::size_t count) {
+        Floats values = some(count);
+        for (float& value : values) {
+            value /= 8;
+        }
+        return values;
+    };
     const auto window = [&](int stride, int groups) {
         return windowOf(stride, groups, activation);
     };
+    LayerParameters pointwise = windowOf(1, 1, activation);
+    pointwise.erase(4);
     return NetBuilder()
         .convolution(0, 1, 3, some(8 * 3 * 9), some(8), window(1, 1))
         .convolution(1, 2, 3, some(72), some(8), window(1, 8), LayerKind::DepthWise)
@@ -315,8 +452,10 @@ NetFiles mixedNet(int activation) {
         .convolution(3, 5, 3, some(72), some(8), window(1, 8), LayerKind::DepthWise)
         .layer(LayerKind::BinaryOp, {4, 5}, {6})
         .convolution(6, 7, 3, some(72), some(8), window(2, 8), LayerKind::DepthWise)
-        .layer(LayerKind::Flatten, {7}, {8})
-        .dense(8, 9, some(3 * 160), some(3))
+        .convolution(7, 8, 1, small(20 * 8), some(20), pointwise)
+        .convolution(8, 9, 3, small(8 * 20 * 9), some(8), window(1, 1))
+        .layer(LayerKind::Flatten, {9}, {10})
+        .dense(10, 11, some(3 * 160), some(3))
         .build();
 }
 
@@ -339,7 +478,7 @@ TEST(OwnLayers, RunBetweenXnnpacksStepsAsXnnpackWould) {
         NetFiles (*files)(int activation);
         int blobs[2];
     };
-    for (const Net& net : {Net{mixedNet, {2, 9}}, Net{sharedInputNet, {3, 5}}}) {
+    for (const Net& net : {Net{mixedNet, {2, 11}}, Net{sharedInputNet, {3, 5}}}) {
         ncnn::Net ours;
         ncnn::Net xnnpack;
         ASSERT_TRUE(load(ours, net.files(0)));
