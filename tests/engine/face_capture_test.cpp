@@ -216,6 +216,25 @@ TEST_F(FaceCapture, TheEyeCloseFramePrefersBothEyesClosedAndThenQuality) {
     }
 }
 
+// Eyes that the eye net could not judge are neither told to open nor taken for a closure; the frame
+// cannot be used.
+TEST_F(FaceCapture, EyesWithoutAVerdictAreNotTakenForShut) {
+    config.data_collection = {"eye_close"};
+    config.blink_openness = 0.6F;
+    const FaceMeasurement unknown =
+        with(&A::eyes_unknown, true,
+             with(&A::left_eye_blink_ratio, 0.5F,
+                  with(&A::right_eye_blink_ratio, 0.5F, with(&A::eye_open, false))));
+    start();
+    EXPECT_EQ(show(unknown), NoFace);
+    show(goodFace());
+    letStackTimePass();
+    EXPECT_EQ(show(unknown), Passed);
+    EXPECT_TRUE(seen.finishes.empty()) << "no closed eye yet";
+    show(eyes(0.1F, 0.1F, 30));
+    EXPECT_EQ(seen.finishes.size(), 1);
+}
+
 TEST_F(FaceCapture, TheAlignedCropTakesTheFormatOfTheBestFrame) {
     config.collection = "Pano#Nano";
     config.stack_time = -1;

@@ -200,8 +200,10 @@ TEST_F(BlinkDetector, AnEyeThatReadsClosedOnItsOwnHoldsUpNoLaterBlink) {
 
 TEST_F(BlinkDetector, AnEyeAtTheBorderStartsTheWindowsAnew) {
     look(true, true);
-    look(true, true);
-    EXPECT_EQ(look(true, true, 30, 20).rightEyeOpenScore, 0.5);
+    EXPECT_FALSE(look(true, true).eyesUnknown);
+    const FaceInfo atTheBorder = look(true, true, 30, 20);
+    EXPECT_EQ(atTheBorder.rightEyeOpenScore, 0.5);
+    EXPECT_TRUE(atTheBorder.eyesUnknown && !atTheBorder.eyeOpen);
     for (int frame = 0; frame < 4; ++frame) {
         EXPECT_FALSE(look(false, false).eyeBlink);
     }

@@ -98,9 +98,11 @@ LYFaceState CFaceLynra::judge(const LYFaceAttr& attr, float iod) const {
         .good_quality = attr.quality > config_.quality_min_quality,
         .pitch_state = value_in_range({config_.pose_pitchMin, config_.pose_pitch}, attr.pitch),
         .yaw_state = value_in_range({config_.pose_yawMin, config_.pose_yaw}, attr.yaw),
-        .eye_open = attr.eye_open,
+        // Eyes that the eye net could not judge are not taken for shut; like covered ones, they
+        // make a frame that cannot be used.
+        .eye_open = attr.eye_open || attr.eyes_unknown,
         .eye_blink = attr.eye_blink,
-        .occluded = attr.occluded,
+        .occluded = attr.occluded || attr.eyes_unknown,
     };
 }
 

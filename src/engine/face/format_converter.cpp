@@ -88,6 +88,7 @@ LYFaceAttr LYFormatConverter::toLYFaceAttr(const kface::Face& face, int width, i
         .colorCold = info.blueMean,
         .occluded = info.blinkSkipped,
         .scene_light = info.sceneLight,
+        .eyes_unknown = info.eyesUnknown,
     };
 }
 

@@ -37,6 +37,8 @@ struct FaceInfo {
     bool blinkSkipped = false;
     bool eyeBlink = false;
     bool eyeOpen = false;
+    /// An eye lay outside the frame or the eye net failed: `eyeOpen` says nothing of the eyes.
+    bool eyesUnknown = false;
     float leftEyeOpenScore = 0;
     float rightEyeOpenScore = 0;
     float leftEyeOccProb = 0;

@@ -61,6 +61,9 @@ struct LYFaceAttr {
     std::string kind;
     /// The grey level that a twentieth of the picture reaches, 0 to 1. Not in the attribute log.
     float scene_light = 0;
+    /// The eye net gave no verdict, so `eye_open` is false without the eyes being shut. Not in the
+    /// attribute log.
+    bool eyes_unknown = false;
 };
 
 enum class LYFaceMessage : std::int32_t {

@@ -24,6 +24,7 @@ QJsonObject toJson(const LYFaceAttr& attr) {
         {"scene_light", attr.scene_light},
         {"integrity", attr.integrity},
         {"eye_open", attr.eye_open},
+        {"eyes_unknown", attr.eyes_unknown},
         {"eye_blink", attr.eye_blink},
         {"left_eye_blink_ratio", attr.left_eye_blink_ratio},
         {"right_eye_blink_ratio", attr.right_eye_blink_ratio},

@@ -121,6 +121,7 @@ void Blink::CheckEyeBlink(const Image& frame, FaceInfo& face) {
     const std::optional<Eye> left = judge(cutter.leftEye());
     const std::optional<Eye> right = judge(cutter.rightEye());
     if (!left || !right) {
+        face.eyesUnknown = true;
         return reset();
     }
 

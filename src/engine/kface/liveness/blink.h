@@ -38,7 +38,8 @@ public:
     void setEyeOcclusionThreshold(float threshold) { eyeOcclusionThreshold_ = threshold; }
 
     /// Fills in the eye fields of a face whose flags are clear. When an eye is outside the frame,
-    /// or the net fails, both open scores are 0.5, no flag is set and the windows start anew.
+    /// or the net fails, both open scores are 0.5, only `eyesUnknown` is set and the windows start
+    /// anew.
     void CheckEyeBlink(const Image& frame, FaceInfo& face);
 
     /// Whether the values range by more than `diff` and reach below `closed`.
