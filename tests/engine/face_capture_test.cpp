@@ -65,21 +65,28 @@ TEST_F(FaceCapture, WithoutABrightnessFromTheServerTheLightIsJudgedRatherThanThe
 }
 
 // The eyes of a face turned by 42 degrees, read as 0.33 pi, are 0.74 times as far apart as facing
-// the camera; the range of the eye distance is [0.18, 0.45].
+// the camera; the range of the eye distance is [0.18, 0.45]. Beyond the yaw limit of 0.2 pi a face
+// whose brows and chin lie 0.65 of the frame's width apart is as near as one whose eyes lie 0.3
+// apart.
 TEST_F(FaceCapture, ATurnedFaceIsJudgedOnTheDistanceItWouldShowFacingTheCamera) {
     start();
     const struct {
         float iod;
         float yaw;
+        float height;
         LYFaceMessage message;
     } cases[] = {
-        {0.17F, 0, TooFar},       {0.45F, 0, Passed},      {0.17F, 0.15F, Passed},
-        {0.15F, 0.33F, BadYaw},   {0.15F, -0.33F, BadYaw}, {0.12F, 0.33F, TooFar},
-        {0.36F, -0.33F, TooNear}, {0.08F, 0.9F, TooFar},   {0.2F, 0.9F, BadYaw},
+        {0.17F, 0, 0.65F, TooFar},      {0.45F, 0, 0.2F, Passed},
+        {0.17F, 0.15F, 0.65F, Passed},  {0.15F, 0.33F, 0, BadYaw},
+        {0.15F, -0.33F, 0, BadYaw},     {0.12F, 0.33F, 0.3F, TooFar},
+        {0.36F, -0.33F, 0.3F, TooNear}, {0.08F, 0.9F, 0.3F, TooFar},
+        {0.2F, 0.9F, 0, BadYaw},        {0.08F, 0.4F, 0.65F, BadYaw},
+        {0.05F, -0.5F, 0.65F, BadYaw},  {0.08F, 0.4F, 1, TooNear},
     };
-    for (const auto& [iod, yaw, message] : cases) {
+    for (const auto& [iod, yaw, height, message] : cases) {
         engine->reset();
-        EXPECT_EQ(show({with(&A::yaw, yaw).attr, iod}), message) << iod << " at " << yaw;
+        EXPECT_EQ(show({with(&A::face_height, height, with(&A::yaw, yaw)).attr, iod}), message)
+            << iod << " at " << yaw << ", " << height << " high";
     }
 }
 

@@ -2,6 +2,8 @@
 #include "engine/face/face_meter.h"
 #include "engine/support/numbers.h"
 
+#include <algorithm>
+
 namespace kestova {
 namespace {
 
@@ -30,6 +32,18 @@ LYRange lightRange(const LYConfig& config, const LYFaceAttr& attr) {
     return face == LYRange::Inside
                ? value_in_range({kLeastSceneLight, kMaxBrightness}, attr.scene_light)
                : face;
+}
+
+/// The eye distance of a frontal face over the height of its landmarks, from the brows to the chin.
+constexpr float kIodPerFaceHeight = 0.46F;
+
+/// The eye distance that the face would show facing the camera. A turned face is judged on it so
+/// that it hears about its turn rather than being sent forward. Beyond the yaw limit the eyes'
+/// distance says too little even so, and the face's height, which a turn does not shrink, gives it
+/// as well.
+float judgedIod(float iod, const LYFaceAttr& attr, LYRange yaw) {
+    const float facing = facingIod(iod, attr.yaw);
+    return yaw == LYRange::Inside ? facing : std::max(facing, kIodPerFaceHeight * attr.face_height);
 }
 
 /// A small eye distance means a far face.
@@ -86,18 +100,17 @@ LYFaceState CFaceLynra::update_state(const LYFaceAttr& attr, float iod, float pr
 }
 
 LYFaceState CFaceLynra::judge(const LYFaceAttr& attr, float iod) const {
+    const LYRange yaw = value_in_range({config_.pose_yawMin, config_.pose_yaw}, attr.yaw);
     return {
         .message = NoFace,
         .has_face = attr.has_face,
         .brightness = lightRange(config_, attr),
-        // A turned face is judged on the distance it would show facing the camera, so that it
-        // hears about its turn rather than being sent forward.
-        .distance = toDistance(value_in_range(iodRange_, facingIod(iod, attr.yaw))),
+        .distance = toDistance(value_in_range(iodRange_, judgedIod(iod, attr, yaw))),
         .face_in_center = value_in_range({config_.pose_integrity, kMaxIntegrity}, attr.integrity) ==
                           LYRange::Inside,
         .good_quality = attr.quality > config_.quality_min_quality,
         .pitch_state = value_in_range({config_.pose_pitchMin, config_.pose_pitch}, attr.pitch),
-        .yaw_state = value_in_range({config_.pose_yawMin, config_.pose_yaw}, attr.yaw),
+        .yaw_state = yaw,
         // Eyes that the eye net could not judge are not taken for shut; like covered ones, they
         // make a frame that cannot be used.
         .eye_open = attr.eye_open || attr.eyes_unknown,

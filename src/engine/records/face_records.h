@@ -61,6 +61,9 @@ struct LYFaceAttr {
     std::string kind;
     /// The grey level that a twentieth of the picture reaches, 0 to 1. Not in the attribute log.
     float scene_light = 0;
+    /// How far the landmarks reach from the brows to the chin, over the upright frame's width, at
+    /// most 1: a turn does not shrink it. Not in the attribute log.
+    float face_height = 0;
     /// The eye net gave no verdict, so `eye_open` is false without the eyes being shut. Not in the
     /// attribute log.
     bool eyes_unknown = false;

@@ -22,6 +22,7 @@ QJsonObject toJson(const LYFaceAttr& attr) {
         {"gaussian", attr.gaussian},
         {"brightness", attr.brightness},
         {"scene_light", attr.scene_light},
+        {"face_height", attr.face_height},
         {"integrity", attr.integrity},
         {"eye_open", attr.eye_open},
         {"eyes_unknown", attr.eyes_unknown},

@@ -17,7 +17,7 @@ from ..nets import spoof
 from ..samples.face_clip import eased
 from ..workspace import MEASURING_FOLDER
 from .bench import FRAMES_PER_SECOND, share
-from .material import LANDSCAPE, PORTRAIT, webcam
+from .material import LANDSCAPE, PORTRAIT, other_sitters, webcam
 
 # Pupils, eye corners and mouth corners: among the hand-placed points, and among the engine's.
 _HAND_PLACED = [0, 1, 18, 22, 23, 27, 87, 93]
@@ -358,10 +358,21 @@ def turned(bench):
                 puppet.move(sitter.picture, sitter.points, motion)[0], sitter.landmarks, sitter
             ), None
 
+    def profiles():
+        """Faces turned by 50 degrees or more, framed as a frontal face of their height would be."""
+        width_per_height = np.mean([np.ptp(each.landmarks, 0) for each in frontal.values()], 0)
+        for sitter in other_sitters(bench.workspace, 50, 90):
+            facing = np.ptp(sitter.landmarks[:, 1]) * width_per_height[0] / width_per_height[1]
+            scale = uniform(0.45, 0.75) * min(PORTRAIT) / facing
+            centre = mesh.box(sitter.landmarks)[0]
+            matrix = camera.view(centre, scale, 0, PORTRAIT)
+            yield camera.warp(sitter.picture, matrix, PORTRAIT), None
+
     for name, description, cases in (
         ("turned_frontal", "frontal faces", frontal_views),
         ("turned_quarters", "their three-quarter views", three_quarters),
         ("turned_puppet", "frontal faces turned 10 to 22 degrees", puppet_turned),
+        ("turned_profiles", "other folders' faces turned 50 degrees or more", profiles),
     ):
         records = [record for record, _ in bench.show("face", name, cases) if record["found"]]
         within = [record for record in records if abs(record["attributes"]["yaw"]) <= _YAW_LIMIT]

@@ -107,3 +107,14 @@ class Sitters:
 
     def draw(self, untouched):
         return choice(self.frontal).face()
+
+
+def other_sitters(workspace, least_yaw, most_yaw, most_pitch=15):
+    """Those of the training photographs whose face turns sideways by `least_yaw` to `most_yaw`
+    degrees either way, and up or down by less than `most_pitch`."""
+    sitters = []
+    for path, points in mesh.read_meshes(workspace).items():
+        head = mesh.HeadFrame(points)
+        if least_yaw <= abs(head.yaw) < most_yaw and abs(head.pitch) < most_pitch:
+            sitters.append(Sitter(path, points))
+    return sitters
