@@ -15,23 +15,24 @@ constexpr float kMaxIntegrity = 1.1F;
 constexpr int kToleratedLosses = 2;
 constexpr const char* kActionResetText = "0";
 
-/// Without a `pose_light`: the level that a twentieth of a lit picture reaches. Studio portraits
-/// of every skin reach 0.7 or more, the same pictures with two stops less light 0.53 at most.
-constexpr float kLeastSceneLight = 0.6F;
-/// Without a `pose_light`: a face darker than this is in shadow, however lit the scene. Well-lit
-/// faces of the darkest skin measure about 0.23.
-constexpr float kLeastFaceBrightness = 0.15F;
+/// Without a `pose_light`, a face is lit well when the whites or the glints of its open eyes, which
+/// are as bright on every skin, reach the first level, or when its brightest spot reaches the
+/// second, which dark glasses or the shadow of the brows leave to fair skin. Well lit, every
+/// frontal face of the trials reaches one or the other, whatever its skin, wall or clothes; with
+/// two stops less light, their eyes reach 0.44 at most and their brightest spots 0.53.
+constexpr float kLeastEyeLight = 0.45F;
+constexpr float kLeastSkinLight = 0.57F;
 
-/// A face's brightness says as much about its skin as about the light, so unless the server
-/// asks for a brightness the light itself is judged.
+/// A face's brightness says as much about its skin as about the light, so unless the server asks
+/// for a brightness the light is read in the eyes and the highlights. Shut eyes show no whites:
+/// they are told to open first, and the light is judged once they have.
 LYRange lightRange(const LYConfig& config, const LYFaceAttr& attr) {
     if (config.pose_light) {
         return value_in_range({*config.pose_light, kMaxBrightness}, attr.brightness);
     }
-    const LYRange face = value_in_range({kLeastFaceBrightness, kMaxBrightness}, attr.brightness);
-    return face == LYRange::Inside
-               ? value_in_range({kLeastSceneLight, kMaxBrightness}, attr.scene_light)
-               : face;
+    const bool eyesShut = !attr.eye_open && !attr.eyes_unknown;
+    const bool lit = attr.skin_light >= kLeastSkinLight || attr.eye_light >= kLeastEyeLight;
+    return lit || eyesShut ? LYRange::Inside : LYRange::Below;
 }
 
 /// The eye distance of a frontal face over the height of its landmarks, from the brows to the chin.

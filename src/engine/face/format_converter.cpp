@@ -114,7 +114,8 @@ LYFaceAttr LYFormatConverter::toLYFaceAttr(const kface::Face& face, int width, i
         .colorWarm = info.greenRedMean,
         .colorCold = info.blueMean,
         .occluded = info.blinkSkipped,
-        .scene_light = info.sceneLight,
+        .eye_light = info.eyeLight,
+        .skin_light = info.skinLight,
         .face_height = std::min(1.0F, heightAcrossEyes(info.landmarks) / toFloat(width)),
         .eyes_unknown = info.eyesUnknown,
     };

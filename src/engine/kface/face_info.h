@@ -28,8 +28,10 @@ struct FaceInfo {
     float motion = 0;
     float integrity = 0;
     float brightness = 0;
-    /// How bright the picture's lit parts are, 0 to 1.
-    float sceneLight = 0;
+    /// The brightest level about the eyes, 0 to 1: how well the face is lit, whatever the skin.
+    float eyeLight = 0;
+    /// The brightest spot of the face, 0 to 1.
+    float skinLight = 0;
     float iodRatio = 0;
 
     bool faceOccluded = false;
