@@ -22,10 +22,10 @@ TEST_F(FaceCapture, TheFirstFailingTestGivesTheMessage) {
                           .quality = 20,
                           .yaw = -0.3F,
                           .pitch = 0.3F,
-                          .brightness = 0.1F,
                           .integrity = 0.8F,
+                          .eye_open = true,
                           .occluded = true,
-                          .scene_light = 0.8F},
+                          .eye_light = 0.3F},
                          0.1F};
     EXPECT_EQ(show({}), NoFace);
     EXPECT_EQ(show(face), TooFar);
@@ -36,50 +36,68 @@ TEST_F(FaceCapture, TheFirstFailingTestGivesTheMessage) {
     EXPECT_EQ(show(face = with(&A::integrity, 0.9F, face)), BadPitch);
     EXPECT_EQ(show(face = with(&A::pitch, 0.2F, face)), BadYaw);
     EXPECT_EQ(show(face = with(&A::yaw, -0.2F, face)), TooDark);
-    EXPECT_EQ(show(face = with(&A::brightness, 0.3F, face)), LowQuality);
-    EXPECT_EQ(show(face = with(&A::quality, 21, face)), EyesClosed);
-    EXPECT_EQ(show(face = with(&A::eye_open, true, face)), NoFace);
+    EXPECT_EQ(show(face = with(&A::eye_light, 0.6F, face)), LowQuality);
+    EXPECT_EQ(show(face = with(&A::quality, 21, face)), NoFace);
+    EXPECT_EQ(show(with(&A::eye_open, false, face)), EyesClosed);
     EXPECT_EQ(show(face = with(&A::occluded, false, face)), Passed);
 }
 
-// The scene's light is the level that a twentieth of the picture reaches.
-TEST_F(FaceCapture, WithoutABrightnessFromTheServerTheLightIsJudgedRatherThanTheSkin) {
+// Without a brightness from the server, the light is read in the whites and glints of the eyes,
+// which are as bright on every skin, and in the face's brightest spot: well lit, a face's eyes
+// reach 0.45 or its brightest spot 0.57; with two stops less light neither does.
+TEST_F(FaceCapture, WithoutABrightnessFromTheServerTheLightIsReadInTheEyesAndHighlights) {
     const struct {
         std::optional<float> poseLight;
         float face;
-        float scene;
+        float eyes;
+        float skin;
+        bool eyesOpen;
         LYFaceMessage message;
     } cases[] = {
-        {std::nullopt, 0.23F, 0.75F, Passed},  // dark skin, well lit
-        {std::nullopt, 0.36F, 0.52F, TooDark}, // fair skin, two stops less light
-        {std::nullopt, 0.12F, 0.95F, TooDark}, // in shadow before a bright window
-        {std::nullopt, 0.6F, 0.59F, TooDark},  {0.3F, 0.23F, 0.75F, TooDark},
-        {0.3F, 0.36F, 0.52F, Passed},          {0.0F, 0.01F, 0.0F, Passed},
+        {std::nullopt, 0.23F, 0.48F, 0.46F, true, Passed}, // dark skin, well lit
+        {std::nullopt, 0.36F, 0.4F, 0.62F, true, Passed}, // fair skin, lamp-lit, before a grey wall
+        {std::nullopt, 0.5F, 0.1F, 0.7F, true, Passed},   // dark glasses
+        {std::nullopt, 0.12F, 0.5F, 0.3F, true, Passed},  // dark skin in a dim corner of a lit room
+        {std::nullopt, 0.36F, 0.44F, 0.53F, true, TooDark}, // fair skin, two stops less light
+        {std::nullopt, 0.3F, 0.3F, 0.35F, true, TooDark},   // in shadow before a bright window
+        {std::nullopt, 0.23F, 0.2F, 0.3F, false, EyesClosed},
+        {0.3F, 0.23F, 0.75F, 0.9F, true, TooDark},
+        {0.3F, 0.36F, 0.2F, 0.2F, true, Passed},
+        {0.0F, 0.01F, 0.0F, 0.0F, true, Passed},
     };
-    for (const auto& [poseLight, face, scene, message] : cases) {
+    for (const auto& [poseLight, face, eyes, skin, eyesOpen, message] : cases) {
         config.pose_light = poseLight;
         start();
-        EXPECT_EQ(show(with(&A::scene_light, scene, with(&A::brightness, face))), message)
-            << face << " in " << scene;
+        const FaceMeasurement measured =
+            with(&A::eye_open, eyesOpen,
+                 with(&A::eye_light, eyes, with(&A::skin_light, skin, with(&A::brightness, face))));
+        EXPECT_EQ(show(measured), message) << face << " with eyes at " << eyes << ", skin " << skin;
     }
 }
 
 // The eyes of a face turned by 42 degrees, read as 0.33 pi, are 0.74 times as far apart as facing
-// the camera; the range of the eye distance is [0.18, 0.45].
+// the camera; the range of the eye distance is [0.18, 0.45]. Beyond the yaw limit of 0.2 pi a face
+// whose brows and chin lie 0.65 of the frame's width apart is as near as one whose eyes lie 0.3
+// apart.
 TEST_F(FaceCapture, ATurnedFaceIsJudgedOnTheDistanceItWouldShowFacingTheCamera) {
     start();
     const struct {
         float iod;
         float yaw;
+        float height;
         LYFaceMessage message;
     } cases[] = {
-        {0.17F, 0, TooFar},       {0.45F, 0, Passed},      {0.17F, 0.15F, Passed},
-        {0.15F, 0.33F, BadYaw},   {0.15F, -0.33F, BadYaw}, {0.12F, 0.33F, TooFar},
-        {0.36F, -0.33F, TooNear}, {0.08F, 0.9F, TooFar},   {0.2F, 0.9F, BadYaw},
+        {0.17F, 0, 0.65F, TooFar},      {0.45F, 0, 0.2F, Passed},
+        {0.17F, 0.15F, 0.65F, Passed},  {0.15F, 0.33F, 0, BadYaw},
+        {0.15F, -0.33F, 0, BadYaw},     {0.12F, 0.33F, 0.3F, TooFar},
+        {0.36F, -0.33F, 0.3F, TooNear}, {0.08F, 0.9F, 0.3F, TooFar},
+        {0.2F, 0.9F, 0, BadYaw},        {0.08F, 0.4F, 0.65F, BadYaw},
+        {0.05F, -0.5F, 0.65F, BadYaw},  {0.08F, 0.4F, 1, TooNear},
     };
-    for (const auto& [iod, yaw, message] : cases) {
+    for (const auto& [iod, yaw, height, message] : cases) {
         engine->reset();
-        EXPECT_EQ(show({with(&A::yaw, yaw).attr, iod}), message) << iod << " at " << yaw;
+        EXPECT_EQ(show({with(&A::face_height, height, with(&A::yaw, yaw)).attr, iod}), message)
+            << iod << " at " << yaw << ", " << height << " high";
     }
 }
 
@@ -214,6 +232,25 @@ TEST_F(FaceCapture, TheEyeCloseFramePrefersBothEyesClosedAndThenQuality) {
         show(goodFace());
         EXPECT_THAT(deliveredFrames(), ElementsAre(4, expected));
     }
+}
+
+// Eyes that the eye net could not judge are neither told to open nor taken for a closure; the frame
+// cannot be used.
+TEST_F(FaceCapture, EyesWithoutAVerdictAreNotTakenForShut) {
+    config.data_collection = {"eye_close"};
+    config.blink_openness = 0.6F;
+    const FaceMeasurement unknown =
+        with(&A::eyes_unknown, true,
+             with(&A::left_eye_blink_ratio, 0.5F,
+                  with(&A::right_eye_blink_ratio, 0.5F, with(&A::eye_open, false))));
+    start();
+    EXPECT_EQ(show(unknown), NoFace);
+    show(goodFace());
+    letStackTimePass();
+    EXPECT_EQ(show(unknown), Passed);
+    EXPECT_TRUE(seen.finishes.empty()) << "no closed eye yet";
+    show(eyes(0.1F, 0.1F, 30));
+    EXPECT_EQ(seen.finishes.size(), 1);
 }
 
 TEST_F(FaceCapture, TheAlignedCropTakesTheFormatOfTheBestFrame) {

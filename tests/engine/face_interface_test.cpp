@@ -240,7 +240,7 @@ TEST_F(FaceInterface, ANetThatGivesNonsensePassesNoFrame) {
          NoFace},
         {&ModelNets::quality, constantNet(3, {{10, {-kInfinity}}}), LowQuality},
         {&ModelNets::quality, constantNet(3, {{10, {-5}}}), LowQuality},
-        {&ModelNets::eye, constantNet(3, {{26, {kInfinity}}, {31, {1, 0}}}), EyesClosed},
+        {&ModelNets::eye, constantNet(3, {{26, {kInfinity}}, {31, {1, 0}}}), NoFace},
         {&ModelNets::eye, constantNet(3, {{26, {1}}, {31, {0, 1}}}), NoFace},
     };
     for (const auto& example : cases) {

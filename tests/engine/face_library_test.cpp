@@ -169,10 +169,41 @@ TEST_F(BlinkDetector, ALongClosureStaysOneBlinkWhileEitherWitnessSeesItShut) {
     EXPECT_EQ(rises, (std::vector{3, 62}));
 }
 
+// A user looking down reads one eye as closed for seconds; the blinks that follow still count,
+// while the one eye's dip alone is no blink.
+TEST_F(BlinkDetector, AnEyeThatReadsClosedOnItsOwnHoldsUpNoLaterBlink) {
+    struct Frames {
+        int count;
+        bool leftOpen;
+        bool rightOpen;
+    };
+    std::vector<int> rises;
+    bool before = false;
+    int frame = 0;
+    for (const Frames& frames : {Frames{3, true, true},
+                                 {2, false, false},
+                                 {60, false, true},
+                                 {2, false, false},
+                                 {30, false, true},
+                                 {2, false, false},
+                                 {20, true, true}}) {
+        for (int i = 0; i < frames.count; ++i, ++frame) {
+            const bool now = look(frames.leftOpen, frames.rightOpen).eyeBlink;
+            if (now && !before) {
+                rises.push_back(frame);
+            }
+            before = now;
+        }
+    }
+    EXPECT_EQ(rises, (std::vector{3, 65, 97}));
+}
+
 TEST_F(BlinkDetector, AnEyeAtTheBorderStartsTheWindowsAnew) {
     look(true, true);
-    look(true, true);
-    EXPECT_EQ(look(true, true, 30, 20).rightEyeOpenScore, 0.5);
+    EXPECT_FALSE(look(true, true).eyesUnknown);
+    const FaceInfo atTheBorder = look(true, true, 30, 20);
+    EXPECT_EQ(atTheBorder.rightEyeOpenScore, 0.5);
+    EXPECT_TRUE(atTheBorder.eyesUnknown && !atTheBorder.eyeOpen);
     for (int frame = 0; frame < 4; ++frame) {
         EXPECT_FALSE(look(false, false).eyeBlink);
     }

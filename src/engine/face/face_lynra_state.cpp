@@ -2,6 +2,8 @@
 #include "engine/face/face_meter.h"
 #include "engine/support/numbers.h"
 
+#include <algorithm>
+
 namespace kestova {
 namespace {
 
@@ -13,23 +15,36 @@ constexpr float kMaxIntegrity = 1.1F;
 constexpr int kToleratedLosses = 2;
 constexpr const char* kActionResetText = "0";
 
-/// Without a `pose_light`: the level that a twentieth of a lit picture reaches. Studio portraits
-/// of every skin reach 0.7 or more, the same pictures with two stops less light 0.53 at most.
-constexpr float kLeastSceneLight = 0.6F;
-/// Without a `pose_light`: a face darker than this is in shadow, however lit the scene. Well-lit
-/// faces of the darkest skin measure about 0.23.
-constexpr float kLeastFaceBrightness = 0.15F;
+/// Without a `pose_light`, a face is lit well when the whites or the glints of its open eyes, which
+/// are as bright on every skin, reach the first level, or when its brightest spot reaches the
+/// second, which dark glasses or the shadow of the brows leave to fair skin. Well lit, every
+/// frontal face of the trials reaches one or the other, whatever its skin, wall or clothes; with
+/// two stops less light, their eyes reach 0.44 at most and their brightest spots 0.53.
+constexpr float kLeastEyeLight = 0.45F;
+constexpr float kLeastSkinLight = 0.57F;
 
-/// A face's brightness says as much about its skin as about the light, so unless the server
-/// asks for a brightness the light itself is judged.
+/// A face's brightness says as much about its skin as about the light, so unless the server asks
+/// for a brightness the light is read in the eyes and the highlights. Shut eyes show no whites:
+/// they are told to open first, and the light is judged once they have.
 LYRange lightRange(const LYConfig& config, const LYFaceAttr& attr) {
     if (config.pose_light) {
         return value_in_range({*config.pose_light, kMaxBrightness}, attr.brightness);
     }
-    const LYRange face = value_in_range({kLeastFaceBrightness, kMaxBrightness}, attr.brightness);
-    return face == LYRange::Inside
-               ? value_in_range({kLeastSceneLight, kMaxBrightness}, attr.scene_light)
-               : face;
+    const bool eyesShut = !attr.eye_open && !attr.eyes_unknown;
+    const bool lit = attr.skin_light >= kLeastSkinLight || attr.eye_light >= kLeastEyeLight;
+    return lit || eyesShut ? LYRange::Inside : LYRange::Below;
+}
+
+/// The eye distance of a frontal face over the height of its landmarks, from the brows to the chin.
+constexpr float kIodPerFaceHeight = 0.46F;
+
+/// The eye distance that the face would show facing the camera. A turned face is judged on it so
+/// that it hears about its turn rather than being sent forward. Beyond the yaw limit the eyes'
+/// distance says too little even so, and the face's height, which a turn does not shrink, gives it
+/// as well.
+float judgedIod(float iod, const LYFaceAttr& attr, LYRange yaw) {
+    const float facing = facingIod(iod, attr.yaw);
+    return yaw == LYRange::Inside ? facing : std::max(facing, kIodPerFaceHeight * attr.face_height);
 }
 
 /// A small eye distance means a far face.
@@ -86,21 +101,22 @@ LYFaceState CFaceLynra::update_state(const LYFaceAttr& attr, float iod, float pr
 }
 
 LYFaceState CFaceLynra::judge(const LYFaceAttr& attr, float iod) const {
+    const LYRange yaw = value_in_range({config_.pose_yawMin, config_.pose_yaw}, attr.yaw);
     return {
         .message = NoFace,
         .has_face = attr.has_face,
         .brightness = lightRange(config_, attr),
-        // A turned face is judged on the distance it would show facing the camera, so that it
-        // hears about its turn rather than being sent forward.
-        .distance = toDistance(value_in_range(iodRange_, facingIod(iod, attr.yaw))),
+        .distance = toDistance(value_in_range(iodRange_, judgedIod(iod, attr, yaw))),
         .face_in_center = value_in_range({config_.pose_integrity, kMaxIntegrity}, attr.integrity) ==
                           LYRange::Inside,
         .good_quality = attr.quality > config_.quality_min_quality,
         .pitch_state = value_in_range({config_.pose_pitchMin, config_.pose_pitch}, attr.pitch),
-        .yaw_state = value_in_range({config_.pose_yawMin, config_.pose_yaw}, attr.yaw),
-        .eye_open = attr.eye_open,
+        .yaw_state = yaw,
+        // Eyes that the eye net could not judge are not taken for shut; like covered ones, they
+        // make a frame that cannot be used.
+        .eye_open = attr.eye_open || attr.eyes_unknown,
         .eye_blink = attr.eye_blink,
-        .occluded = attr.occluded,
+        .occluded = attr.occluded || attr.eyes_unknown,
     };
 }
 

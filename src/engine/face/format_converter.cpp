@@ -1,9 +1,36 @@
 #include "engine/face/format_converter.h"
 
+#include "engine/kface/landmarks.h"
 #include "engine/support/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace kestova {
 namespace {
+
+/// How far the landmarks reach across the line of the eyes, from the brows to the chin: a turn
+/// of the head does not shrink it, as it does the eye distance.
+float heightAcrossEyes(const kface::Points& landmarks) {
+    if (landmarks.size() != kface::kLandmarkCount) {
+        return 0;
+    }
+    const kface::Point along = landmarks[kface::kRightEyeCentre] - landmarks[kface::kLeftEyeCentre];
+    const float length = std::hypot(along.x, along.y);
+    if (!(length > 0)) {
+        return 0;
+    }
+    const kface::Point across{-along.y / length, along.x / length};
+    float low = std::numeric_limits<float>::max();
+    float high = std::numeric_limits<float>::lowest();
+    for (const kface::Point& point : landmarks) {
+        const float offset = point.x * across.x + point.y * across.y;
+        low = std::min(low, offset);
+        high = std::max(high, offset);
+    }
+    return high - low;
+}
 
 LYFrameFormat toFrameFormat(ImageFormat format) {
     switch (format) {
@@ -87,7 +114,10 @@ LYFaceAttr LYFormatConverter::toLYFaceAttr(const kface::Face& face, int width, i
         .colorWarm = info.greenRedMean,
         .colorCold = info.blueMean,
         .occluded = info.blinkSkipped,
-        .scene_light = info.sceneLight,
+        .eye_light = info.eyeLight,
+        .skin_light = info.skinLight,
+        .face_height = std::min(1.0F, heightAcrossEyes(info.landmarks) / toFloat(width)),
+        .eyes_unknown = info.eyesUnknown,
     };
 }
 

@@ -133,7 +133,8 @@ void FaceImpl::calcProperty() {
     info_.iodRatio = property.getIodRatio(image_.rotation);
     info_.integrity = property.getIntegrity();
     info_.brightness = property.getBrightness();
-    info_.sceneLight = property.getSceneLight();
+    info_.eyeLight = property.getEyeLight();
+    info_.skinLight = property.getSkinLight();
     info_.occludedCount = static_cast<int>(std::ranges::count(info_.visibility, 0.0F));
 }
 

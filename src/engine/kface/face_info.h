@@ -28,8 +28,10 @@ struct FaceInfo {
     float motion = 0;
     float integrity = 0;
     float brightness = 0;
-    /// How bright the picture's lit parts are, 0 to 1.
-    float sceneLight = 0;
+    /// The brightest level about the eyes, 0 to 1: how well the face is lit, whatever the skin.
+    float eyeLight = 0;
+    /// The brightest spot of the face, 0 to 1.
+    float skinLight = 0;
     float iodRatio = 0;
 
     bool faceOccluded = false;
@@ -37,6 +39,8 @@ struct FaceInfo {
     bool blinkSkipped = false;
     bool eyeBlink = false;
     bool eyeOpen = false;
+    /// An eye lay outside the frame or the eye net failed: `eyeOpen` says nothing of the eyes.
+    bool eyesUnknown = false;
     float leftEyeOpenScore = 0;
     float rightEyeOpenScore = 0;
     float leftEyeOccProb = 0;

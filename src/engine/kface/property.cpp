@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 namespace kface {
 namespace {
@@ -33,13 +32,15 @@ constexpr std::array<ModelRow, 3> PseudoInverseFaceModel{{
 /// The Laplacian's mean square from which a face counts as perfectly sharp.
 constexpr float kBlurSaturation = 1500;
 
-/// The scene's light is judged on the whole picture scaled to this many pixels a side.
-constexpr int kSceneSide = 48;
-/// The share of the picture that lies below the scene's light level.
-constexpr float kSceneLightRank = 0.95F;
-constexpr float kRedWeight = 0.299F;
-constexpr float kGreenWeight = 0.587F;
-constexpr float kBlueWeight = 0.114F;
+/// The light on a face is read in the eyes, whose whites and glints are as bright on every skin:
+/// in these pixels of `face64` about each eye of the template, which take in the lids and the
+/// corners but not the brows.
+constexpr int kEyeHalfWidth = 10;
+constexpr int kEyeAbove = 7;
+constexpr int kEyeBelow = 7;
+/// The oval of `face64` that holds the face's skin: its centre and its half axes.
+constexpr Point kSkinCentre{32, 36};
+constexpr Point kSkinHalfAxes{27, 28};
 constexpr float kFullLevel = 255;
 
 Point midpoint(Point a, Point b) {
@@ -67,24 +68,37 @@ float coveredArea(const Rect& rect) {
     return toFloat(rect.width()) * toFloat(rect.height());
 }
 
-float sceneLightOf(const Image& image) {
-    const ncnn::Mat rgb = resizeMatFromBufRGB(image, kSceneSide, kSceneSide, false);
-    if (rgb.empty() || rgb.c < 3) {
-        return 0;
+/// The brightest level of `face` in the box about `centre`.
+float brightestAbout(const ncnn::Mat& face, Point centre) {
+    const int x = static_cast<int>(std::lround(centre.x));
+    const int y = static_cast<int>(std::lround(centre.y));
+    float brightest = 0;
+    for (int row = std::max(y - kEyeAbove, 0); row < std::min(y + kEyeBelow, face.h); ++row) {
+        const float* levels = face.row(row);
+        for (int column = std::max(x - kEyeHalfWidth, 0);
+             column < std::min(x + kEyeHalfWidth, face.w); ++column) {
+            brightest = std::max(brightest, levels[column]);
+        }
     }
-    const int count = rgb.w * rgb.h;
-    const float* red = rgb.channel(0).row(0);
-    const float* green = rgb.channel(1).row(0);
-    const float* blue = rgb.channel(2).row(0);
-    std::vector<float> levels(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        levels[static_cast<std::size_t>(i)] =
-            kRedWeight * red[i] + kGreenWeight * green[i] + kBlueWeight * blue[i];
+    return brightest;
+}
+
+/// The brightest mean of two by two pixels of `face` within the skin's oval.
+float brightestPatch(const ncnn::Mat& face) {
+    float brightest = 0;
+    for (int y = 0; y + 1 < face.h; ++y) {
+        const float* row = face.row(y);
+        const float* below = face.row(y + 1);
+        for (int x = 0; x + 1 < face.w; ++x) {
+            const float dx = (toFloat(x) + 1 - kSkinCentre.x) / kSkinHalfAxes.x;
+            const float dy = (toFloat(y) + 1 - kSkinCentre.y) / kSkinHalfAxes.y;
+            if (dx * dx + dy * dy <= 1) {
+                brightest =
+                    std::max(brightest, (row[x] + row[x + 1] + below[x] + below[x + 1]) / 4);
+            }
+        }
     }
-    const auto rank =
-        levels.begin() + static_cast<std::ptrdiff_t>(kSceneLightRank * toFloat(count));
-    std::nth_element(levels.begin(), rank, levels.end());
-    return std::clamp(*rank / kFullLevel, 0.0F, 1.0F);
+    return brightest;
 }
 
 } // namespace
@@ -97,7 +111,6 @@ void Property::setFace(const Image& image, const Rect& region, const Points& lan
     keyPoints_ = keyPointsOf(landmarks);
     face64_ = align(image, kFaceSide, kFaceSide, ImageFormat2NCNNGRAY(image.format), keyPoints_,
                     kFaceTemplate);
-    sceneLight_ = sceneLightOf(image);
 }
 
 Pose Property::getPose() const {
@@ -131,6 +144,19 @@ float Property::getBlurness() const {
 
 float Property::getBrightness() const {
     return meanLevel(face64_, 0);
+}
+
+float Property::getEyeLight() const {
+    if (face64_.empty()) {
+        return 0;
+    }
+    const float brightest = std::max(brightestAbout(face64_, kFaceTemplate[0]),
+                                     brightestAbout(face64_, kFaceTemplate[1]));
+    return std::clamp(brightest / kFullLevel, 0.0F, 1.0F);
+}
+
+float Property::getSkinLight() const {
+    return face64_.empty() ? 0 : std::clamp(brightestPatch(face64_) / kFullLevel, 0.0F, 1.0F);
 }
 
 float Property::getIntegrity() const {

@@ -25,9 +25,12 @@ public:
     float getBlurness() const;
     /// The face's mean grey level, 0 to 1.
     float getBrightness() const;
-    /// The grey level that a twentieth of the whole picture reaches, 0 to 1: it judges the light,
-    /// where `getBrightness` also judges the skin.
-    float getSceneLight() const { return sceneLight_; }
+    /// The brightest grey level about the eyes, 0 to 1: the whites and the glints of open eyes
+    /// judge the light on the face, where `getBrightness` also judges the skin.
+    float getEyeLight() const;
+    /// The brightest spot of the face, 0 to 1: its highlights, where eyes hide behind dark
+    /// glasses or in the shadow of the brows.
+    float getSkinLight() const;
     /// The share of the region that is in the picture.
     float getIntegrity() const;
     /// The eye distance over the upright frame's width, at most 1.
@@ -40,7 +43,6 @@ private:
     KeyPoints keyPoints_;
     int imageWidth_ = 0;
     int imageHeight_ = 0;
-    float sceneLight_ = 0;
 };
 
 /// The mean of a plane of pixel values, 0 to 1.

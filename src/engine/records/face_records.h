@@ -59,8 +59,17 @@ struct LYFaceAttr {
     bool occluded = false;
     /// The label of a collected frame; otherwise empty.
     std::string kind;
-    /// The grey level that a twentieth of the picture reaches, 0 to 1. Not in the attribute log.
-    float scene_light = 0;
+    /// The brightest grey level about the eyes, 0 to 1: the light on the face, whatever the skin.
+    /// Not in the attribute log.
+    float eye_light = 0;
+    /// The brightest spot of the face, 0 to 1: its highlights. Not in the attribute log.
+    float skin_light = 0;
+    /// How far the landmarks reach from the brows to the chin, over the upright frame's width, at
+    /// most 1: a turn does not shrink it. Not in the attribute log.
+    float face_height = 0;
+    /// The eye net gave no verdict, so `eye_open` is false without the eyes being shut. Not in the
+    /// attribute log.
+    bool eyes_unknown = false;
 };
 
 enum class LYFaceMessage : std::int32_t {

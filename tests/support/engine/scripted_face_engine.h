@@ -24,7 +24,8 @@ inline FaceMeasurement goodFace() {
              .eye_open = true,
              .leftEyeOpenScoreAux = 0.3F,
              .rightEyeOpenScoreAux = 0.3F,
-             .scene_light = 0.8F},
+             .eye_light = 0.8F,
+             .face_height = 0.65F},
             0.3F};
 }
 

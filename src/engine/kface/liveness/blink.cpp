@@ -121,6 +121,7 @@ void Blink::CheckEyeBlink(const Image& frame, FaceInfo& face) {
     const std::optional<Eye> left = judge(cutter.leftEye());
     const std::optional<Eye> right = judge(cutter.rightEye());
     if (!left || !right) {
+        face.eyesUnknown = true;
         return reset();
     }
 
@@ -136,11 +137,12 @@ void Blink::CheckEyeBlink(const Image& frame, FaceInfo& face) {
     const bool netDips = scores_.dips(left->openScore, right->openScore);
     const bool auxDips = ratios_.dips(face.leftEyeOpenScoreAux, face.rightEyeOpenScoreAux);
     // One closure gives one verdict: once it has been told, a dip comes to count again only after
-    // neither window has seen a closed eye.
+    // neither window has seen both eyes closed at once. An eye that reads low on its own, as one
+    // does while the user looks down, holds up no later blink.
     if (telling_ && !netDips && !auxDips) {
         told_ = true;
     }
-    if (told_ && !scores_.holdsClosedEye() && !ratios_.holdsClosedEye()) {
+    if (told_ && !scores_.holdsClosure() && !ratios_.holdsClosure()) {
         told_ = false;
     }
     telling_ = (netDips || auxDips) && !told_;
@@ -166,8 +168,14 @@ bool Blink::Witness::dips(float leftValue, float rightValue) {
     }
     left.push_back(leftValue);
     right.push_back(rightValue);
-    return left.size() >= kMinValues && blink_diff_predict(left, diff, closed) &&
-           blink_diff_predict(right, diff, closed);
+    if (left.size() < kMinValues) {
+        return false;
+    }
+    const bool leftDips = blink_diff_predict(left, diff, closed);
+    const bool rightDips = blink_diff_predict(right, diff, closed);
+    // An eye that was already low cannot dip much further; a closure of both eyes that the other
+    // eye dips into is a blink all the same.
+    return (leftDips && rightDips) || ((leftDips || rightDips) && holdsClosure());
 }
 
 void Blink::Witness::clear() {
@@ -175,9 +183,13 @@ void Blink::Witness::clear() {
     right.clear();
 }
 
-bool Blink::Witness::holdsClosedEye() const {
-    const auto isClosed = [this](float value) { return value < closed; };
-    return std::ranges::any_of(left, isClosed) || std::ranges::any_of(right, isClosed);
+bool Blink::Witness::holdsClosure() const {
+    for (std::size_t frame = 0; frame < left.size(); ++frame) {
+        if (left[frame] < closed && right[frame] < closed) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<Blink::Eye> Blink::judge(const ncnn::Mat& crop) const {

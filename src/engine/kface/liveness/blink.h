@@ -16,10 +16,12 @@ namespace kface {
 /// Decides whether the tracked face blinks, by two witnesses: the eye net and the landmarks.
 ///
 /// A blink is a deep enough dip of both eyes within the last 13 frames, seen by either witness, so
-/// the verdict comes as the eyes close and lasts while a dip is in the windows. A closure longer
-/// than the window shows a second dip as the eyes open again; that is the same blink, and no
-/// verdict comes of it. The closure lasts while either witness still sees a closed eye: the
-/// landmarks' gap can hover about its threshold while the net sees the eyes shut throughout.
+/// the verdict comes as the eyes close and lasts while a dip is in the windows. An eye that already
+/// read as closed need not dip: one eye's dip into a frame with both eyes closed also counts. A
+/// closure longer than the window shows a second dip as the eyes open again; that is the same
+/// blink, and no verdict comes of it. The closure lasts while either witness still sees both eyes
+/// closed in a frame: the landmarks' gap can hover about its threshold while the net sees the eyes
+/// shut throughout.
 class Blink {
 public:
     /// Takes the loader's next net and the classifier blob after it.
@@ -36,7 +38,8 @@ public:
     void setEyeOcclusionThreshold(float threshold) { eyeOcclusionThreshold_ = threshold; }
 
     /// Fills in the eye fields of a face whose flags are clear. When an eye is outside the frame,
-    /// or the net fails, both open scores are 0.5, no flag is set and the windows start anew.
+    /// or the net fails, both open scores are 0.5, only `eyesUnknown` is set and the windows start
+    /// anew.
     void CheckEyeBlink(const Image& frame, FaceInfo& face);
 
     /// Whether the values range by more than `diff` and reach below `closed`.
@@ -59,7 +62,8 @@ private:
 
         /// Takes the frame's values; whether both eyes now dip in the window.
         bool dips(float leftValue, float rightValue);
-        bool holdsClosedEye() const;
+        /// Whether a frame of the window has both eyes closed.
+        bool holdsClosure() const;
         void clear();
     };
 

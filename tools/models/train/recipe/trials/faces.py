@@ -17,7 +17,7 @@ from ..nets import spoof
 from ..samples.face_clip import eased
 from ..workspace import MEASURING_FOLDER
 from .bench import FRAMES_PER_SECOND, share
-from .material import LANDSCAPE, PORTRAIT, webcam
+from .material import LANDSCAPE, PORTRAIT, other_sitters, webcam
 
 # Pupils, eye corners and mouth corners: among the hand-placed points, and among the engine's.
 _HAND_PLACED = [0, 1, 18, 22, 23, 27, 87, 93]
@@ -358,10 +358,21 @@ def turned(bench):
                 puppet.move(sitter.picture, sitter.points, motion)[0], sitter.landmarks, sitter
             ), None
 
+    def profiles():
+        """Faces turned by 50 degrees or more, framed as a frontal face of their height would be."""
+        width_per_height = np.mean([np.ptp(each.landmarks, 0) for each in frontal.values()], 0)
+        for sitter in other_sitters(bench.workspace, 50, 90):
+            facing = np.ptp(sitter.landmarks[:, 1]) * width_per_height[0] / width_per_height[1]
+            scale = uniform(0.45, 0.75) * min(PORTRAIT) / facing
+            centre = mesh.box(sitter.landmarks)[0]
+            matrix = camera.view(centre, scale, 0, PORTRAIT)
+            yield camera.warp(sitter.picture, matrix, PORTRAIT), None
+
     for name, description, cases in (
         ("turned_frontal", "frontal faces", frontal_views),
         ("turned_quarters", "their three-quarter views", three_quarters),
         ("turned_puppet", "frontal faces turned 10 to 22 degrees", puppet_turned),
+        ("turned_profiles", "other folders' faces turned 50 degrees or more", profiles),
     ):
         records = [record for record, _ in bench.show("face", name, cases) if record["found"]]
         within = [record for record in records if abs(record["attributes"]["yaw"]) <= _YAW_LIMIT]
@@ -372,39 +383,74 @@ def turned(bench):
 
 
 def light(bench):
-    """Well-lit portraits, the same with two stops less light, and in a dim room: three stops
-    less, under warm lamps, with the grain and compression of a webcam."""
+    """The frontal faces before a mid-grey, a dark and a bright wall and a photograph, in dark and
+    in light clothes; lit as in the studio, with two stops less light, and in a dim room: three
+    stops less, under warm lamps, with the grain and compression of a webcam. Then the faces of
+    every other folder that look at the camera, lit as they were taken and two stops less."""
 
     def dim_room(picture):
         picture = camera.tone(camera.dimmed(picture, 3), cast=0.08)
         return camera.compress(camera.noise(camera.blur(picture, 0.8), 6), 60)
 
-    def portraits(change, before_wall):
+    changes = {
+        "lit": lambda picture: picture,
+        "two stops less": lambda picture: camera.dimmed(picture, 2),
+        "dim room": dim_room,
+    }
+    walls = {"mid-grey": 128, "dark": 30, "bright": 230, "photograph": None}
+    clothes = {"dark": 25, "light": 220}
+
+    def composited(change, wall, clothing):
         for sitter in bench.sitters.frontal:
-            picture = (
-                sitter.selfie(PORTRAIT, 0.55)
-                if before_wall
-                else sitter.selfie_before(bench.backgrounds.draw(PORTRAIT), 0.55, 0)
-            )
+            if wall is None:
+                picture = sitter.selfie_before(bench.backgrounds.draw(PORTRAIT), 0.55, 0)
+            else:
+                picture = sitter.dressed_before(wall, clothing)
             yield change(picture), None
 
-    for change_name, change in (
-        ("lit", lambda picture: picture),
-        ("two_stops", lambda picture: camera.dimmed(picture, 2)),
-        ("dim_room", dim_room),
-    ):
-        for place, before_wall in (("studio wall", True), ("photographs", False)):
-            name = f"light_{change_name}_{'wall' if before_wall else 'backgrounds'}"
-            records = bench.show("face", name, functools.partial(portraits, change, before_wall))
-            found = [record for record, _ in records if record["found"]]
-            levels = {
-                name: [record["attributes"][name] for record in found]
-                for name in ("brightness", "scene_light")
-            }
-            yield f"{change_name.replace('_', ' ')}, before {place}, told", (
-                f"{_messages(found)}; {len(records) - len(found)} not found; "
-                + "; ".join(f"{name} {min(v):.2f} to {max(v):.2f}" for name, v in levels.items())
-            )
+    def told(name, cases):
+        records = bench.show("face", name, cases)
+        found = [record for record, _ in records if record["found"]]
+        dark = sum(record["message"] == 8 for record in found)
+        return dark, len(found), len(records), found
+
+    def levels(found):
+        if not found:
+            return "none found"
+        ranges = []
+        for name in ("eye_light", "skin_light"):
+            values = [record["attributes"].get(name, -1) for record in found]
+            ranges.append(f"{name.replace('_', ' ')} {min(values):.2f} to {max(values):.2f}")
+        return ", ".join(ranges)
+
+    for change_name, change in changes.items():
+        counts, everyone = [], []
+        for wall_name, wall in walls.items():
+            for clothing_name, clothing in clothes.items():
+                if wall is None and clothing_name == "light":
+                    continue
+                name = f"light_{change_name}_{wall_name}_{clothing_name}".replace(" ", "_")
+                dark, found, total, records = told(
+                    name, functools.partial(composited, change, wall, clothing)
+                )
+                place = (
+                    "a photograph" if wall is None else f"{wall_name} wall, {clothing_name} clothes"
+                )
+                counts.append(f"{place} {dark} of {found}")
+                everyone += records
+        yield f"{change_name}, told too dark", f"{'; '.join(counts)}; {levels(everyone)}"
+
+    others = other_sitters(bench.workspace, 0, 15)
+    for change_name in ("lit", "two stops less"):
+        change = changes[change_name]
+        name = f"light_others_{change_name}".replace(" ", "_")
+        dark, found, total, records = told(
+            name, lambda: ((change(sitter.selfie(PORTRAIT, 0.55)), None) for sitter in others)
+        )
+        yield f"other folders' faces that look at the camera, {change_name}, told too dark", (
+            f"{dark} of {found} ({total - found} not found); "
+            f"{_messages(records)}; {levels(records)}"
+        )
 
 
 def photographs(bench):

@@ -79,6 +79,25 @@ class Sitter:
             camera.warp(self._silhouette(), matrix, size),
         )
 
+    def dressed_before(self, wall, clothing, size=PORTRAIT, share=0.55):
+        """Before a plain wall of the grey level `wall`, in clothes of the grey level `clothing`
+        that keep the folds of the sitter's own."""
+        person = self._silhouette()
+        brow, chin = self.points[mesh.OVAL[0], 1], self.points[mesh.OVAL[len(mesh.OVAL) // 2], 1]
+        rows = np.arange(len(self.picture))[:, None]
+        clothes = (person > 127) & (rows > chin + 0.3 * (chin - brow))
+        dressed = self.picture.copy()
+        if clothes.any():
+            grey = cv2.cvtColor(self.picture, cv2.COLOR_BGR2GRAY).astype(np.float32)
+            folds = np.clip(grey[clothes] / max(grey[clothes].mean(), 1), 0.6, 1.4)
+            dressed[clothes] = np.clip(clothing * folds, 0, 255).astype(np.uint8)[:, None]
+        matrix = self.framing(size, share)
+        return camera.blend(
+            np.full((size[1], size[0], 3), wall, np.uint8),
+            camera.warp(dressed, matrix, size),
+            camera.warp(person, matrix, size),
+        )
+
     def _silhouette(self):
         wall = np.zeros(np.add(self.picture.shape[:2], 2), np.uint8)
         cv2.floodFill(
@@ -107,3 +126,14 @@ class Sitters:
 
     def draw(self, untouched):
         return choice(self.frontal).face()
+
+
+def other_sitters(workspace, least_yaw, most_yaw, most_pitch=15):
+    """Those of the training photographs whose face turns sideways by `least_yaw` to `most_yaw`
+    degrees either way, and up or down by less than `most_pitch`."""
+    sitters = []
+    for path, points in mesh.read_meshes(workspace).items():
+        head = mesh.HeadFrame(points)
+        if least_yaw <= abs(head.yaw) < most_yaw and abs(head.pitch) < most_pitch:
+            sitters.append(Sitter(path, points))
+    return sitters
