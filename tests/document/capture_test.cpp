@@ -247,6 +247,68 @@ TEST(DocumentCapture, EachScreenLaysAWebcamsPictureUnderItsMarks) {
     }
 }
 
+/// How many of the picture's rows are black from edge to edge.
+int blackRowsOf(const QImage& picture) {
+    int rows = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        int brightest = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            brightest = std::max(brightest, qGray(picture.pixel(x, y)));
+        }
+        rows += brightest < 24 ? 1 : 0;
+    }
+    return rows;
+}
+
+TEST(DocumentCapture, SendsNothingOfAWebcamsPictureButThePicture) {
+    for (const CaptureMode mode : {CaptureMode::Photograph, CaptureMode::ScanWithConfirm,
+                                   CaptureMode::Tracking, CaptureMode::FramedTracking}) {
+        for (const bool isPassport : {false, true}) {
+            const QString which =
+                u"mode %1, %2"_s.arg(qToUnderlying(mode)).arg(isPassport ? "passport" : "card");
+            DocumentSession session;
+            session.camera.change(
+                [](FakeCamera::State& state) { state.pictureSize = kWebcamPicture; });
+            const std::string changes = R"({"uploadMonitorPic": 1, "monitorMaxFrameCount": 2})";
+            isPassport ? session.startPassport(mode, changes) : session.startCard(mode, changes);
+            if (mode == CaptureMode::Photograph) {
+                // Its monitor pictures come at intervals while the camera runs.
+                session.camera.show(solidImage(kWebcamPicture, Qt::gray));
+                ASSERT_TRUE(waitUntil([&] { return session.camera.state().framesSent > 45; }));
+            }
+            const int pageCount = isPassport ? 1 : 2;
+            for (int pageNo = 1; pageNo <= pageCount; ++pageNo) {
+                ASSERT_TRUE(session.capturePage(sampleCardOnWebcam(pageNo, 0.7)))
+                    << qPrintable(which);
+            }
+            session.expectEnd(NVXResultType::Success);
+
+            std::vector<QImage> crops;
+            for (const gateway::Upload& page : session.pages()) {
+                crops.push_back(pictureIn(page.blob.value().elements.at(0)));
+            }
+            EXPECT_EQ(crops.size(), std::size_t(pageCount)) << qPrintable(which);
+            std::vector<QImage> monitorPictures;
+            for (const gateway::Upload& upload : session.waitForUploads(pageCount + 1)) {
+                if (upload.blob && upload.blob->invtpType == "monitor") {
+                    for (const gateway::Element& element : upload.blob->elements) {
+                        monitorPictures.push_back(pictureIn(element));
+                    }
+                }
+            }
+            EXPECT_FALSE(monitorPictures.empty()) << qPrintable(which);
+            for (const QImage& picture : crops) {
+                EXPECT_EQ(blackRowsOf(picture), 0)
+                    << qPrintable(which) << ", crop of " << picture.height() << " rows";
+            }
+            for (const QImage& picture : monitorPictures) {
+                EXPECT_EQ(blackRowsOf(picture), 0)
+                    << qPrintable(which) << ", monitor picture of " << picture.height() << " rows";
+            }
+        }
+    }
+}
+
 TEST(Photograph, UploadsThePictureThatWasTakenLast) {
     DocumentSession session;
     const QPoint insideFrame(187, 370);

@@ -165,6 +165,13 @@ void KestovaCameraService::startCamera() {
                                                                 sink, lost)] {});
 }
 
+QRect KestovaCameraService::wideBandRect() const {
+    const QSize band = pictureFill_ == PictureFill::WideBand && device_
+                           ? wideBandSize(device_->pictureSize(), frameSize_)
+                           : QSize();
+    return band.isEmpty() ? QRect() : bandPlace(band, frameSize_, *wideBandMiddle_);
+}
+
 void KestovaCameraService::stopCamera() {
     const std::lock_guard lock(sessionMutex_);
     session_.reset();

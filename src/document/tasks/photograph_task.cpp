@@ -78,7 +78,8 @@ QImage OstraKDocPhotographTask::capture() {
         pipe().set(kDocMonitorServiceKey, monitorManager_->monitorDocService());
     }
     LynraDocService::generateDocBlobWithFrame(
-        image, docUploadConfig(protocolModel(), toFramePixels(view->viewFinderRect())),
+        image,
+        docUploadConfig(protocolModel(), toFramePixels(view->viewFinderRect()), cameraPicture()),
         coll().pageNo.value_or(0), coll().docType.value_or(QString()),
         [this](const auto& blob, const auto& key, bool) { storeBlob(blob, key); });
     showState(CaptureState::Confirming);
@@ -138,7 +139,7 @@ void OstraKDocPhotographTask::startMonitorTimer() {
 void OstraKDocPhotographTask::onImgTimer() {
     const qint64 limit = ioscfg().monitorMaxFrameCount.value_or(0);
     if (monitorManager_->monitorDocService()->monitorCount() < limit) {
-        monitorManager_->saveMonitorImage(presentImg_.get(), limit);
+        monitorManager_->saveMonitorImage(presentImg_.get(), cameraPicture(), limit);
     } else {
         imgMonitorTimer_.stop();
     }

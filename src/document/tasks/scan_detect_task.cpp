@@ -32,6 +32,7 @@ void OstraKDocScanDetectTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
         camera->setDelegate(asDelegate<KestovaCameraServiceDelegate>());
         camera->startCamera();
     }
+    cameraPicture_.set(cameraPicture());
     recordForPage(u"startScan"_s);
     if (OstraKSVDocView* view = captureView()) {
         view->setQuitBlock(whileRunning([this] { handleQuit(); }));
@@ -179,8 +180,8 @@ QVariantList OstraKDocScanDetectTask::frameCorners() const {
 
 LynraUploadConfig OstraKDocScanDetectTask::uploadConfig() const {
     const OstraKSVDocView* view = captureView();
-    return docUploadConfig(protocolModel(),
-                           view ? toFramePixels(view->viewFinderRect()) : QRectF());
+    return docUploadConfig(protocolModel(), view ? toFramePixels(view->viewFinderRect()) : QRectF(),
+                           cameraPicture_.get());
 }
 
 void OstraKDocScanDetectTask::cameraControllerCaptureOutput(const CameraFrame& frame) {
@@ -191,7 +192,7 @@ void OstraKDocScanDetectTask::cameraControllerCaptureOutput(const CameraFrame& f
         service->processImage(frame.image, kLandscapeRightOrientation);
     }
     if (const auto monitorManager = monitorManager_.get()) {
-        monitorManager->monitorImage(frame.image);
+        monitorManager->monitorImage(frame.image, cameraPicture_.get());
     }
 }
 
