@@ -149,7 +149,9 @@ void KestovaCameraService::startCamera() {
                        size = frameSize_, middle = wideBandMiddle_](CameraFrame frame) {
         if (const auto running = weak.lock()) {
             if (!band.isEmpty()) {
-                frame.image = frameAround(frame.image, size, *middle);
+                const double at = *middle;
+                frame.picture = bandPlace(frame.image.size(), size, at);
+                frame.image = frameAround(frame.image, size, at);
             }
             preview->setFrame(frame.image);
             (*running)(std::move(frame));

@@ -32,7 +32,6 @@ void OstraKDocScanDetectTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
         camera->setDelegate(asDelegate<KestovaCameraServiceDelegate>());
         camera->startCamera();
     }
-    cameraPicture_.set(cameraPicture());
     recordForPage(u"startScan"_s);
     if (OstraKSVDocView* view = captureView()) {
         view->setQuitBlock(whileRunning([this] { handleQuit(); }));
@@ -181,7 +180,7 @@ QVariantList OstraKDocScanDetectTask::frameCorners() const {
 LynraUploadConfig OstraKDocScanDetectTask::uploadConfig() const {
     const OstraKSVDocView* view = captureView();
     return docUploadConfig(protocolModel(), view ? toFramePixels(view->viewFinderRect()) : QRectF(),
-                           cameraPicture_.get());
+                           cameraPicture());
 }
 
 void OstraKDocScanDetectTask::cameraControllerCaptureOutput(const CameraFrame& frame) {
@@ -192,7 +191,7 @@ void OstraKDocScanDetectTask::cameraControllerCaptureOutput(const CameraFrame& f
         service->processImage(frame.image, kLandscapeRightOrientation);
     }
     if (const auto monitorManager = monitorManager_.get()) {
-        monitorManager->monitorImage(frame.image, cameraPicture_.get());
+        monitorManager->monitorImage(frame.image, frame.picture);
     }
 }
 

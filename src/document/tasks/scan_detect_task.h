@@ -75,8 +75,6 @@ private:
     /// Made with the first engine and kept across restarts; it also takes the frames of a restart
     /// that come before the new engine.
     Guarded<std::shared_ptr<OstraKDocMonitorManager>> monitorManager_;
-    /// Where the camera's picture lies on the frames of this page's scan.
-    Guarded<QRect> cameraPicture_;
     std::atomic<bool> isComplete_ = false;
     /// From the user's request to quit until the next run.
     std::atomic<bool> isPause_ = false;
