@@ -13,7 +13,7 @@ OstraKDocMonitorManager::OstraKDocMonitorManager(const OstraKDocProtocolModel& p
     monitorDocService_->setUploadConfig(docUploadConfig(protocol), std::nullopt);
 }
 
-void OstraKDocMonitorManager::monitorImage(const QImage& image) {
+void OstraKDocMonitorManager::monitorImage(const QImage& image, const QRect& picture) {
     const bool isDue = !lastCacheTime_ || Clock::since(*lastCacheTime_).count() >
                                               config_.monitorCaptureInterval.value_or(0);
     if (!config_.uploadsMonitorPictures() || !isDue) {
@@ -23,16 +23,18 @@ void OstraKDocMonitorManager::monitorImage(const QImage& image) {
     // A scan keeps its first frame in addition to the maximum; a photograph does not.
     const qint64 maximum =
         std::min<qint64>(config_.monitorMaxFrameCount.value_or(0), std::numeric_limits<int>::max());
-    saveMonitorImage(image, maximum + 1);
+    saveMonitorImage(image, picture, maximum + 1);
 }
 
-void OstraKDocMonitorManager::saveMonitorImage(const QImage& image, qint64 limit) const {
+void OstraKDocMonitorManager::saveMonitorImage(const QImage& image, const QRect& picture,
+                                               qint64 limit) const {
     if (image.isNull()) {
         return;
     }
-    imgMonitorQueue_.async([service = monitorDocService_, image, limit] {
+    imgMonitorQueue_.async([service = monitorDocService_, image, picture, limit] {
         if (service->monitorCount() < limit) {
-            runFrameWork([&] { service->addMonitorImage(image); });
+            runFrameWork(
+                [&] { service->addMonitorImage(picture.isEmpty() ? image : image.copy(picture)); });
         }
     });
 }

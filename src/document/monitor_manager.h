@@ -23,10 +23,12 @@ public:
 
     /// Considers a frame of a scan, on the camera's queue. It is kept when the protocol asks for
     /// pictures and its interval has passed.
-    void monitorImage(const QImage& image);
+    void monitorImage(const QImage& image, const QRect& picture);
 
-    /// Adds the picture in the background, unless `limit` are held by then. Any thread.
-    void saveMonitorImage(const QImage& image, qint64 limit) const;
+    /// Adds the picture in the background, unless `limit` are held by then. Any thread. Of a frame
+    /// on which the camera's picture lies as a band, only `picture` is kept; an empty one keeps
+    /// all.
+    void saveMonitorImage(const QImage& image, const QRect& picture, qint64 limit) const;
 
 private:
     const KSVPortocolIoscfg config_;

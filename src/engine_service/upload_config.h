@@ -17,6 +17,9 @@ struct LynraUploadConfig {
     std::optional<qint64> desiredWidth = 640;
     /// The document's place in the picture, in pixels.
     QRectF roi;
+    /// Where the camera's picture lies on the frames, in pixels: nothing from outside it is sent.
+    /// Empty when it fills them.
+    QRectF picture;
     std::optional<QString> ruxToken;
     /// Whether each picture is encrypted on its own inside the blob.
     bool needAES = false;

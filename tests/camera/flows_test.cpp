@@ -3,8 +3,6 @@
 #include "support/sessions/document_session.h"
 #include "support/sessions/flow_run.h"
 
-#include <QTemporaryDir>
-
 namespace kestova::test {
 namespace {
 
@@ -33,20 +31,11 @@ protected:
         return cameras->start(u"webcam"_s, kWebcam, 30, paths);
     }
 
-    /// The sample card's sides, level and centred before the webcam, held as close as a user
-    /// holds a card to a webcam.
-    QStringList cardSides() {
-        constexpr double kShareOfTheWidth = 0.7;
-        QStringList paths;
-        for (const int pageNo : {1, 2}) {
-            const QString path = pictures.filePath(u"card_%1.png"_s.arg(pageNo));
-            sampleCardOnWebcam(pageNo, kShareOfTheWidth).save(path);
-            paths << path;
-        }
-        return paths;
+    /// The sample card's sides, held up to the webcam as `scripts/virtual-camera` shows them.
+    static QStringList cardSides() {
+        return {u"card:"_s + sampleCardPath(1), u"card:"_s + sampleCardPath(2)};
     }
 
-    QTemporaryDir pictures;
     FlowRun flow;
 };
 

@@ -1,5 +1,6 @@
 #include "document/camera_picture.h"
 #include "document/views/screens/doc_view.h"
+#include "document/views/view_utility.h"
 #include "document/views/widgets/buttons.h"
 #include "document/views/widgets/image_factory.h"
 #include "engine_service/service_utility.h"
@@ -187,32 +188,124 @@ TEST(DocumentCapture, AWebcamTakesTheCardHeldAtArmsLengthOrClose) {
     }
 }
 
-TEST(DocumentCapture, EachScreenDrawsItsFrameOverAWebcamsPicture) {
-    for (const CaptureMode mode :
-         {CaptureMode::Photograph, CaptureMode::ScanWithConfirm, CaptureMode::FramedTracking}) {
-        DocumentSession session;
-        session.camera.change([](FakeCamera::State& state) { state.pictureSize = kWebcamPicture; });
-        session.camera.show(solidImage(kWebcamPicture, Qt::red));
-        session.startCard(mode);
-        const auto* view = [&]() -> const OstraKSVDocView* {
-            const auto found = [&] { return session.screen.find<OstraKSVDocView>(); };
-            return waitUntil([&] { return found() && !found()->viewFinderRect().isEmpty(); })
-                       ? found()
-                       : nullptr;
-        }();
-        ASSERT_TRUE(view) << qToUnderlying(mode);
+/// The rows of the screen's left edge that show the camera's red picture, from the first to the
+/// last: the band of a webcam's picture, which runs across the whole width.
+std::pair<double, double> redRowsOf(const QImage& screen) {
+    std::vector<int> rows;
+    for (int y = 0; y < screen.height(); ++y) {
+        if (const QColor color = screen.pixelColor(4, y); color.red() > color.blue() + 40) {
+            rows.push_back(y);
+        }
+    }
+    return rows.empty() ? std::pair{0.0, 0.0} : std::pair{double(rows.front()), rows.back() + 1.0};
+}
 
-        // Where the preview shows black, the frame would ask for a card where none can be.
-        const QRectF frame = view->viewFinderRect().translated(0, displayedPictureRect().top());
-        const auto showsPicture = [&](double y) {
-            const QColor color = session.screen.colorAt(QPointF(frame.center().x(), y).toPoint());
-            return color.red() > color.blue() + 40;
-        };
-        EXPECT_TRUE(waitUntil([&] { return showsPicture(frame.top() + 4); }))
-            << qToUnderlying(mode);
-        EXPECT_TRUE(showsPicture(frame.bottom() - 4)) << qToUnderlying(mode);
-        session.screen.screenshot(u"document-%1-webcam"_s.arg(qToUnderlying(mode)));
-        EXPECT_TRUE(session.quit());
+TEST(DocumentCapture, EachScreenLaysAWebcamsPictureUnderItsMarks) {
+    for (const CaptureMode mode : {CaptureMode::Photograph, CaptureMode::ScanWithConfirm,
+                                   CaptureMode::Tracking, CaptureMode::FramedTracking}) {
+        for (const bool isPassport : {false, true}) {
+            const auto which = [&] {
+                return u"mode %1, %2"_s.arg(qToUnderlying(mode))
+                    .arg(isPassport ? "passport" : "card");
+            };
+            DocumentSession session;
+            session.camera.change(
+                [](FakeCamera::State& state) { state.pictureSize = kWebcamPicture; });
+            session.camera.show(solidImage(kWebcamPicture, Qt::red));
+            isPassport ? session.startPassport(mode) : session.startCard(mode);
+            const auto* view = [&]() -> const OstraKSVDocView* {
+                const auto found = [&] { return session.screen.find<OstraKSVDocView>(); };
+                return waitUntil([&] { return found() && !found()->viewFinderRect().isEmpty(); })
+                           ? found()
+                           : nullptr;
+            }();
+            ASSERT_TRUE(view) << qPrintable(which());
+
+            // The tracking screen shows only the card's corner marks, in the middle of the screen;
+            // the others ask for the document in their frames.
+            const QRectF marks =
+                mode == CaptureMode::Tracking
+                    ? OstraKSVViewUtility::centeredCardRect()
+                    : view->viewFinderRect().translated(0, displayedPictureRect().top());
+            // Where the preview shows black, the marks would ask for a document where none can be.
+            // A frame taller than the band has the band across its middle. The first frames may
+            // come before the band has moved.
+            const auto band = [&] { return redRowsOf(session.screen.picture()); };
+            const auto isCentred = [&] {
+                const auto [top, bottom] = band();
+                return bottom > 0 && std::abs((top + bottom) / 2 - marks.center().y()) < 2;
+            };
+            EXPECT_TRUE(waitUntil(isCentred)) << qPrintable(which());
+            session.screen.screenshot(u"document-%1-%2-webcam"_s.arg(qToUnderlying(mode))
+                                          .arg(isPassport ? "passport" : "card"));
+            if (const auto [top, bottom] = band(); bottom - top >= marks.height()) {
+                EXPECT_LE(top, marks.top()) << qPrintable(which());
+                EXPECT_GE(bottom, marks.bottom()) << qPrintable(which());
+            }
+            EXPECT_TRUE(session.quit());
+        }
+    }
+}
+
+/// How many of the picture's rows are black from edge to edge.
+int blackRowsOf(const QImage& picture) {
+    int rows = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        int brightest = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            brightest = std::max(brightest, qGray(picture.pixel(x, y)));
+        }
+        rows += brightest < 24 ? 1 : 0;
+    }
+    return rows;
+}
+
+TEST(DocumentCapture, SendsNothingOfAWebcamsPictureButThePicture) {
+    for (const CaptureMode mode : {CaptureMode::Photograph, CaptureMode::ScanWithConfirm,
+                                   CaptureMode::Tracking, CaptureMode::FramedTracking}) {
+        for (const bool isPassport : {false, true}) {
+            const QString which =
+                u"mode %1, %2"_s.arg(qToUnderlying(mode)).arg(isPassport ? "passport" : "card");
+            DocumentSession session;
+            session.camera.change(
+                [](FakeCamera::State& state) { state.pictureSize = kWebcamPicture; });
+            const std::string changes = R"({"uploadMonitorPic": 1, "monitorMaxFrameCount": 2})";
+            isPassport ? session.startPassport(mode, changes) : session.startCard(mode, changes);
+            if (mode == CaptureMode::Photograph) {
+                // Its monitor pictures come at intervals while the camera runs.
+                session.camera.show(solidImage(kWebcamPicture, Qt::gray));
+                ASSERT_TRUE(waitUntil([&] { return session.camera.state().framesSent > 45; }));
+            }
+            const int pageCount = isPassport ? 1 : 2;
+            for (int pageNo = 1; pageNo <= pageCount; ++pageNo) {
+                ASSERT_TRUE(session.capturePage(sampleCardOnWebcam(pageNo, 0.7)))
+                    << qPrintable(which);
+            }
+            session.expectEnd(NVXResultType::Success);
+
+            std::vector<QImage> crops;
+            for (const gateway::Upload& page : session.pages()) {
+                crops.push_back(pictureIn(page.blob.value().elements.at(0)));
+            }
+            EXPECT_EQ(crops.size(), std::size_t(pageCount)) << qPrintable(which);
+            std::vector<QImage> monitorPictures;
+            for (const gateway::Upload& upload : session.waitForUploads(pageCount + 1)) {
+                if (upload.blob && upload.blob->invtpType == "monitor") {
+                    for (const gateway::Element& element : upload.blob->elements) {
+                        monitorPictures.push_back(pictureIn(element));
+                    }
+                }
+            }
+            EXPECT_FALSE(monitorPictures.empty()) << qPrintable(which);
+            for (const QImage& picture : crops) {
+                EXPECT_EQ(blackRowsOf(picture), 0)
+                    << qPrintable(which) << ", crop of " << picture.height() << " rows";
+            }
+            for (const QImage& picture : monitorPictures) {
+                EXPECT_EQ(blackRowsOf(picture), 0)
+                    << qPrintable(which) << ", monitor picture of " << picture.height() << " rows";
+            }
+        }
     }
 }
 

@@ -95,7 +95,7 @@ TEST(DocumentMonitor, KeepsOnePictureForEachIntervalUpToOneMoreThanTheMaximum) {
         OstraKDocMonitorManager manager(
             OstraKDocProtocolModel::modelFromDict({{u"ioscfg"_s, ioscfg}}));
         for (int frame = 0; frame < 10; ++frame) {
-            manager.monitorImage(solidImage(kDocFrameSize, Qt::gray));
+            manager.monitorImage(solidImage(kDocFrameSize, Qt::gray), {});
             clock.skip(frameTime);
         }
         EXPECT_TRUE(waitForGlobalQueue(kPatience));

@@ -171,6 +171,25 @@ TEST(DocBlob, WidensTheRegionAndMapsTheCornersInSinglePrecision) {
     EXPECT_FALSE(DocBlobManager(settings(0)).generateBlobWithInfo({}));
 }
 
+TEST(DocBlob, SendsOnlyWhatLiesInTheCamerasPicture) {
+    // A webcam's picture lies as a band across the frame.
+    const QRectF band(0, 600, 1080, 720);
+    const std::pair<QRectF, QSize> cases[] = {
+        {{}, {1080, 720}},
+        {{0, 500, 1080, 400}, {1080, 400}},
+        {{200, 800, 400, 200}, {600, 300}},
+        {{0, 100, 1080, 100}, {1080, 720}},
+    };
+    for (const auto& [roi, output] : cases) {
+        LynraUploadConfig config = settings(0, roi);
+        config.picture = band;
+        const DocBlobManager manager(config);
+        const LynraDocFrame frame{marked(1080, 1920), {.docType = "card", .page = 1}, {}};
+        const auto blob = opened(manager.generateBlobWithInfo({frame}), manager.getKey());
+        EXPECT_EQ(pictureIn(blob.elements.at(0)).size(), output) << QDebug::toString(roi);
+    }
+}
+
 QByteArray decrypted(const QVariant& base64, const QByteArray& wrappedKey, gateway::KeyName name) {
     const auto unwrapped = gateway::Keys().unwrap(wrappedKey.toStdString()).value();
     EXPECT_EQ(unwrapped.wrappedFor, name);

@@ -30,6 +30,26 @@ RunsTheFullFlowUnattended() {
     compgen -G 'received/*-face/*.jpg' || fail "no face arrived"
 }
 
+# As the README has a user without a webcam try it: the stand-in with its defaults, which the user
+# turns whenever the flow asks for what it shows next: the card's front, its back, the face.
+RunsTheFullFlowThroughTheVirtualCamera() {
+    local line status=0
+    "$root/scripts/virtual-camera" start "$scratch/camera" >environment
+    trap 'kill $(jobs -p) 2>/dev/null || true; "$root/scripts/virtual-camera" stop "$scratch/camera"; rm -rf "$scratch"' EXIT
+    # shellcheck disable=SC2046
+    export $(cat environment)
+    while read -r line; do
+        echo "$line" | tee -a output
+        case $line in
+        'capture: '*' ended with '*) ;;
+        'capture: '*) "$root/scripts/virtual-camera" turn "$scratch/camera" ;;
+        esac
+    done < <("$root/scripts/demo" --screenshots screens 2>&1)
+    wait $! || status=$?
+    [[ $status == 0 ]] || fail "the demo exited with $status"
+    [[ $(tail -n 1 output) == 'result: completed K9001' ]] || fail "its last line is not the verdict"
+}
+
 FailsWithTheFlowOfAnotherGateway() {
     local line
     coproc { exec "$KESTOVA_GATEWAY" --port 0 --verdict fail; }

@@ -149,7 +149,9 @@ void KestovaCameraService::startCamera() {
                        size = frameSize_, middle = wideBandMiddle_](CameraFrame frame) {
         if (const auto running = weak.lock()) {
             if (!band.isEmpty()) {
-                frame.image = frameAround(frame.image, size, *middle);
+                const double at = *middle;
+                frame.picture = bandPlace(frame.image.size(), size, at);
+                frame.image = frameAround(frame.image, size, at);
             }
             preview->setFrame(frame.image);
             (*running)(std::move(frame));
@@ -163,6 +165,13 @@ void KestovaCameraService::startCamera() {
     };
     session_ = makeFeed([relay, frames = device_->startWatching(band.isEmpty() ? frameSize_ : band,
                                                                 sink, lost)] {});
+}
+
+QRect KestovaCameraService::wideBandRect() const {
+    const QSize band = pictureFill_ == PictureFill::WideBand && device_
+                           ? wideBandSize(device_->pictureSize(), frameSize_)
+                           : QSize();
+    return band.isEmpty() ? QRect() : bandPlace(band, frameSize_, *wideBandMiddle_);
 }
 
 void KestovaCameraService::stopCamera() {

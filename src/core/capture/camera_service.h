@@ -125,6 +125,8 @@ public:
     /// its middle as a share of theirs, at first 0.5. It never leaves the frame. Takes effect with
     /// the next frame.
     void setWideBandMiddle(double share) { *wideBandMiddle_ = share; }
+    /// Where the band lies on the frames, in their pixels; empty when the picture fills them.
+    QRect wideBandRect() const;
 
     double zoomValue() const { return zoomValue_; }
     camera_configuration_t configuration() const { return configuration_.get(); }

@@ -7,7 +7,9 @@
 
 namespace kestova {
 
-/// How a session packs its pictures. `roi` is the document's place in a frame, in pixels.
-LynraUploadConfig docUploadConfig(const OstraKDocProtocolModel& protocol, const QRectF& roi = {});
+/// How a session packs its pictures. `roi` is the document's place in a frame and `picture` the
+/// camera's, in pixels; an empty picture fills the frame.
+LynraUploadConfig docUploadConfig(const OstraKDocProtocolModel& protocol, const QRectF& roi = {},
+                                  const QRectF& picture = {});
 
 } // namespace kestova

@@ -55,6 +55,11 @@ void OstraKDocBaseTask::showFlash(bool on) const {
     }
 }
 
+QRect OstraKDocBaseTask::cameraPicture() const {
+    const auto camera = cameraService();
+    return camera ? camera->wideBandRect() : QRect();
+}
+
 void OstraKDocBaseTask::after(Timer::Duration delay, Work work) {
     postToMainAfter(delay, whileRunning(std::move(work)));
 }

@@ -64,6 +64,9 @@ protected:
 
     /// Does nothing without a camera.
     void showFlash(bool on) const;
+    /// Where the camera's picture lies on its frames, in pixels; empty when it fills them, and
+    /// without a camera.
+    QRect cameraPicture() const;
 
     /// Unless the task has been reset or is closing the flow by then.
     void after(Timer::Duration delay, Work work);

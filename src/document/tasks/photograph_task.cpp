@@ -62,12 +62,13 @@ void OstraKDocPhotographTask::reset() {
 
 void OstraKDocPhotographTask::cameraControllerCaptureOutput(const CameraFrame& frame) {
     if (QImage image = bioAuth_imageWithCMSampleBuffer(frame); !image.isNull()) {
-        presentImg_.set(std::move(image));
+        presentImg_.set({.image = std::move(image), .picture = frame.picture});
     }
 }
 
 QImage OstraKDocPhotographTask::capture() {
-    QImage image = presentImg_.get();
+    const CameraFrame present = presentImg_.get();
+    const QImage& image = present.image;
     const OstraKSVDocView* view = captureView();
     if (image.isNull() || !view) {
         return {};
@@ -78,7 +79,8 @@ QImage OstraKDocPhotographTask::capture() {
         pipe().set(kDocMonitorServiceKey, monitorManager_->monitorDocService());
     }
     LynraDocService::generateDocBlobWithFrame(
-        image, docUploadConfig(protocolModel(), toFramePixels(view->viewFinderRect())),
+        image,
+        docUploadConfig(protocolModel(), toFramePixels(view->viewFinderRect()), present.picture),
         coll().pageNo.value_or(0), coll().docType.value_or(QString()),
         [this](const auto& blob, const auto& key, bool) { storeBlob(blob, key); });
     showState(CaptureState::Confirming);
@@ -138,7 +140,8 @@ void OstraKDocPhotographTask::startMonitorTimer() {
 void OstraKDocPhotographTask::onImgTimer() {
     const qint64 limit = ioscfg().monitorMaxFrameCount.value_or(0);
     if (monitorManager_->monitorDocService()->monitorCount() < limit) {
-        monitorManager_->saveMonitorImage(presentImg_.get(), limit);
+        const CameraFrame present = presentImg_.get();
+        monitorManager_->saveMonitorImage(present.image, present.picture, limit);
     } else {
         imgMonitorTimer_.stop();
     }

@@ -31,7 +31,7 @@ private:
     void onImgTimer();
 
     /// The newest frame of this run; null before the first.
-    Guarded<QImage> presentImg_;
+    Guarded<CameraFrame> presentImg_;
     /// Kept from one run to the next.
     std::optional<OstraKDocMonitorManager> monitorManager_;
     Timer imgMonitorTimer_;

@@ -32,7 +32,7 @@ void OstraKDocBasePresentCaptureViewTask::invokeWithPipeInfo(const PipeInfo& pip
 }
 
 void OstraKDocBasePresentCaptureViewTask::placePictureUnder(const OstraKSVDocView& view) const {
-    const QRectF frame = toFramePixels(view.viewFinderRect());
+    const QRectF frame = toFramePixels(view.documentMarksRect());
     if (const auto camera = cameraService(); camera && !frame.isEmpty()) {
         camera->setWideBandMiddle(frame.center().y() / kDocFrameSize.height());
     }

@@ -17,7 +17,7 @@ protected:
     virtual void updateDocView(OstraKSVDocView& view, const KSVCfgColl& withColl) = 0;
 
 private:
-    /// A webcam's wide picture covers only a band of the frame; it goes where the view's frame is.
+    /// A webcam's wide picture covers only a band of the frame; it goes under the view's marks.
     void placePictureUnder(const OstraKSVDocView& view) const;
 };
 

@@ -179,8 +179,8 @@ QVariantList OstraKDocScanDetectTask::frameCorners() const {
 
 LynraUploadConfig OstraKDocScanDetectTask::uploadConfig() const {
     const OstraKSVDocView* view = captureView();
-    return docUploadConfig(protocolModel(),
-                           view ? toFramePixels(view->viewFinderRect()) : QRectF());
+    return docUploadConfig(protocolModel(), view ? toFramePixels(view->viewFinderRect()) : QRectF(),
+                           cameraPicture());
 }
 
 void OstraKDocScanDetectTask::cameraControllerCaptureOutput(const CameraFrame& frame) {
@@ -191,7 +191,7 @@ void OstraKDocScanDetectTask::cameraControllerCaptureOutput(const CameraFrame& f
         service->processImage(frame.image, kLandscapeRightOrientation);
     }
     if (const auto monitorManager = monitorManager_.get()) {
-        monitorManager->monitorImage(frame.image);
+        monitorManager->monitorImage(frame.image, frame.picture);
     }
 }
 

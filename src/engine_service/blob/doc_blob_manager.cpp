@@ -24,6 +24,17 @@ QRectF widenedRegion(const QRectF& roi, const QSize& picture) {
             std::min(longSide, widened.height())};
 }
 
+/// `crop`, or the whole frame when it is empty, cut to the camera's picture where that does not
+/// fill the frame. A region wholly outside it leaves the whole picture.
+QRectF withinPicture(const QRectF& crop, const QRectF& picture, const QSize& frame) {
+    if (picture.isEmpty()) {
+        return crop;
+    }
+    const bool isCropped = crop.width() >= 1 && crop.height() >= 1;
+    const QRectF inside = (isCropped ? crop : QRectF(QPointF(), frame)).intersected(picture);
+    return inside.isEmpty() ? picture : inside;
+}
+
 /// From a fraction of the picture's side to a pixel of the output, which shows `length` pixels
 /// from `start`. The single precision shows in the points that the server gets.
 qint64 mapCoordinate(float fraction, double start, double length, int side, int outputSide) {
@@ -77,7 +88,8 @@ std::optional<QByteArray> DocBlobManager::generateBlobWithInfo(
 }
 
 LynraBlobElem DocBlobManager::documentElement(const LynraDocFrame& frame, int index) const {
-    const QRectF crop = widenedRegion(config().roi, frame.image.size());
+    const QRectF crop = withinPicture(widenedRegion(config().roi, frame.image.size()),
+                                      config().picture, frame.image.size());
     const ProcessedImage picture = processImage(frame.image, crop);
     LynraDocInfo info{.docType = frame.attr.docType,
                       .pageNo = frame.attr.page,

@@ -34,6 +34,8 @@ struct CameraFrame {
     /// It owns its pixels and is never written again, so keeping a copy is safe and costs nothing.
     QImage image;
     FrameExif exif;
+    /// Where the camera's own picture lies in `image`; empty when it fills it.
+    QRect picture;
 };
 
 struct WhiteBalanceGains {

@@ -19,6 +19,14 @@ namespace {
 
 constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / kCameraFramesPerSecond);
 
+QPoint bandTopLeft(QSize band, QSize size, double middle) {
+    const int lowest = std::max(size.height() - band.height(), 0);
+    const double wanted = middle * size.height() - band.height() / 2.0;
+    const int top =
+        std::isfinite(wanted) ? qRound(std::clamp(wanted, 0.0, double(lowest))) : lowest / 2;
+    return {(size.width() - band.width()) / 2, top};
+}
+
 /// The widest band that a wide picture fills on a tall frame: at 3:2 a card that fills 80% of a
 /// 16:9 picture's width takes 95% of the band's width, and the corners still have room to be found.
 constexpr double kWidestBand = 3.0 / 2.0;
@@ -90,12 +98,12 @@ QSize wideBandSize(QSize picture, QSize frame) {
 QImage frameAround(const QImage& band, QSize size, double middle) {
     QImage frame(size, QImage::Format_RGB32);
     frame.fill(Qt::black);
-    const int lowest = std::max(size.height() - band.height(), 0);
-    const double wanted = middle * size.height() - band.height() / 2.0;
-    const int top =
-        std::isfinite(wanted) ? qRound(std::clamp(wanted, 0.0, double(lowest))) : lowest / 2;
-    QPainter(&frame).drawImage(QPoint((size.width() - band.width()) / 2, top), band);
+    QPainter(&frame).drawImage(bandTopLeft(band.size(), size, middle), band);
     return frame;
+}
+
+QRect bandPlace(QSize band, QSize size, double middle) {
+    return QRect(bandTopLeft(band, size, middle), band).intersected(QRect(QPoint(), size));
 }
 
 Feed tickAtFrameRate(Work tick) {

@@ -22,6 +22,9 @@ QSize wideBandSize(QSize picture, QSize frame);
 /// never beyond the frame's edges. What is larger than the frame is cut.
 QImage frameAround(const QImage& band, QSize size, double middle = 0.5);
 
+/// Where `frameAround` lays a band of `band`'s size on the frame, cut to the frame.
+QRect bandPlace(QSize band, QSize size, double middle = 0.5);
+
 /// Runs work that makes a frame, off the main thread. Qt's image code does not survive the end of
 /// the application object, so that end waits for such work, and later work is skipped. The work
 /// must not wait for the main thread.

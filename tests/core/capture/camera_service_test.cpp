@@ -234,6 +234,13 @@ TEST_F(WidePictures, LieNearlyWholeOnABandOfTheDocumentsFramesUnderItsFrame) {
     ASSERT_TRUE(receiver->frames.waitFor());
     EXPECT_TRUE(waitUntilAsked({1080, 720}));
     EXPECT_TRUE(waitForBandFrom(600, 1319));
+    // Each frame says where its picture lies, and the service where the next ones' will.
+    const auto expectPictureFrom = [&](int top, int bottom) {
+        const QRect place(QPoint(0, top), QPoint(1079, bottom));
+        EXPECT_EQ(receiver->frames.last().picture, place);
+        EXPECT_EQ(service->wideBandRect(), place);
+    };
+    expectPictureFrom(600, 1319);
     // Cut to 3:2, the picture loses 7.8% of its width on either side.
     const QImage frame = receiver->frames.last().image;
     EXPECT_EQ(frame.size(), QSize(1080, 1920));
@@ -245,8 +252,10 @@ TEST_F(WidePictures, LieNearlyWholeOnABandOfTheDocumentsFramesUnderItsFrame) {
 
     service->setWideBandMiddle(0.25);
     EXPECT_TRUE(waitForBandFrom(120, 839));
+    expectPictureFrom(120, 839);
     service->setWideBandMiddle(0.9);
     EXPECT_TRUE(waitForBandFrom(1200, 1919));
+    expectPictureFrom(1200, 1919);
 }
 
 TEST_F(WidePictures, StillFillTheFramesOfAFaceAndAnUprightPictureFillsADocumentsToo) {
@@ -258,6 +267,8 @@ TEST_F(WidePictures, StillFillTheFramesOfAFaceAndAnUprightPictureFillsADocuments
     open(portraitVideoConfig(kSessionPreset1920x1080, CameraPosition::Back, PictureFill::WideBand));
     EXPECT_TRUE(waitUntilAsked({1080, 1920}));
     EXPECT_TRUE(waitForBandFrom(0, 1919));
+    EXPECT_TRUE(receiver->frames.last().picture.isEmpty());
+    EXPECT_TRUE(service->wideBandRect().isEmpty());
 }
 
 TEST_F(CameraService, HasTheFirstLargestStillSizeAsItsResolution) {

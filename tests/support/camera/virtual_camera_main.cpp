@@ -3,12 +3,17 @@
 //
 //     kestova-virtual-camera NAME WIDTHxHEIGHT FPS (stamp | FILE...)
 //
+// A FILE given as card:PICTURE is a frame of the sample card's side: the camera shows that card
+// held up to it, as a hand holds a card to a webcam, and not the tall frame in the middle of its
+// wide picture.
+//
 // SIGUSR1 moves it on to the next file, as a user turns a card over. It streams YUY2, as most
 // webcams do, until it is ended with SIGTERM or SIGINT; the camera then vanishes from the session.
 // It speaks to PipeWire directly: PipeWire 0.3's GStreamer sink corrupts its buffers, and crashes,
 // when a reader connects while it streams.
 
 #include "platform/devices/clip_reader.h"
+#include "support/camera/held_card.h"
 #include "support/camera/stamp.h"
 
 #include <QGuiApplication>
@@ -28,6 +33,10 @@
 namespace {
 
 using namespace kestova;
+
+constexpr QLatin1StringView kCardPrefix{"card:"};
+/// Of the picture's width: a card held close to a webcam, with the desk all round it.
+constexpr double kHeldCardShare = 0.7;
 
 struct Options {
     QString name;
@@ -66,7 +75,10 @@ QImage fitting(const QImage& picture, QSize size) {
 /// Plays a file in a loop, one frame for each of the camera's.
 class Show {
 public:
-    Show(QString path, QSize size) : path_(std::move(path)), size_(size) {}
+    Show(const QString& file, QSize size)
+        : path_(file.startsWith(kCardPrefix) ? file.sliced(kCardPrefix.size()) : file),
+          size_(size),
+          isHeldCard_(file.startsWith(kCardPrefix)) {}
 
     QImage next() {
         if (reader_ && reader_->isStill()) {
@@ -77,13 +89,19 @@ public:
             reader_ = ClipReader::open(path_);
             frame = reader_ ? reader_->nextFrame() : QImage();
         }
-        filled_ = frame.isNull() ? QImage() : fitting(frame, size_);
+        if (frame.isNull()) {
+            filled_ = {};
+        } else {
+            filled_ = isHeldCard_ ? test::cardHeldUp(frame, size_, kHeldCardShare)
+                                  : fitting(frame, size_);
+        }
         return filled_;
     }
 
 private:
     QString path_;
     QSize size_;
+    bool isHeldCard_;
     std::unique_ptr<ClipReader> reader_;
     QImage filled_;
 };
@@ -246,8 +264,9 @@ int main(int argc, char** argv) {
     const QGuiApplication application(argc, argv);
     const auto options = parse(QGuiApplication::arguments());
     if (!options) {
-        std::fprintf(stderr,
-                     "usage: kestova-virtual-camera NAME WIDTHxHEIGHT FPS (stamp | FILE...)\n");
+        std::fprintf(
+            stderr,
+            "usage: kestova-virtual-camera NAME WIDTHxHEIGHT FPS (stamp | [card:]FILE...)\n");
         return 2;
     }
     return Camera(*options).run();

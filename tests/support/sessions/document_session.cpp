@@ -5,8 +5,6 @@
 #include "kestova/identity_keys.h"
 #include "platform/storage/bundle.h"
 
-#include <QPainter>
-
 #include <gtest/gtest.h>
 
 namespace kestova::test {
@@ -23,17 +21,7 @@ QString sampleCardPath(int pageNo) {
 }
 
 QImage sampleCardOnWebcam(int pageNo, double share) {
-    const QImage sample = sampleCard(pageNo);
-    QImage picture = sample.copy(0, 0, sample.width(), kSampleCardRect.top())
-                         .scaled(kWebcamPicture, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                         .convertToFormat(QImage::Format_RGB32);
-    const double width = kWebcamPicture.width() * share;
-    QRectF card(0, 0, width, width * kSampleCardRect.height() / kSampleCardRect.width());
-    card.moveCenter(QRectF(picture.rect()).center());
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(card, sample, kSampleCardRect);
-    return picture;
+    return cardHeldUp(sampleCard(pageNo), kWebcamPicture, share);
 }
 
 DocumentSession::DocumentSession() {

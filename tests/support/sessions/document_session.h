@@ -2,6 +2,7 @@
 
 #include "authengine/response.h"
 #include "gateway/services/document_protocols.h"
+#include "support/camera/held_card.h"
 #include "support/fakes/fake_camera.h"
 #include "support/fakes/fake_display.h"
 #include "support/fakes/skipping_clock.h"
@@ -14,9 +15,6 @@ namespace kestova::test {
 /// The sample frame of a card's front (page 1) or back (page 2).
 QImage sampleCard(int pageNo);
 QString sampleCardPath(int pageNo);
-
-/// Where the card lies in both sample frames.
-inline constexpr QRect kSampleCardRect{65, 660, 950, 600};
 
 /// The shape of a webcam's pictures.
 inline constexpr QSize kWebcamPicture{1920, 1080};

@@ -29,6 +29,9 @@ public:
 
     /// Where the document belongs, measured from the top of the displayed picture.
     const QRectF& viewFinderRect() const { return viewFinderRect_; }
+    /// Where the screen shows the user to hold the document, measured as `viewFinderRect`: there,
+    /// unless the view draws its marks elsewhere. A webcam's picture is laid under it.
+    virtual QRectF documentMarksRect() const { return viewFinderRect_; }
 
     void setQuitBlock(Work block) { quitBlock_ = std::move(block); }
     /// Tells the running task, if there is one, that the user wants to leave.

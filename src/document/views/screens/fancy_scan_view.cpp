@@ -31,6 +31,10 @@ OstraKSVFancyScanCameraView::OstraKSVFancyScanCameraView(QWidget* parent)
     beginBreatheAnimate();
 }
 
+QRectF OstraKSVFancyScanCameraView::documentMarksRect() const {
+    return toViewFinder(OstraKSVViewUtility::centeredCardRect());
+}
+
 void OstraKSVFancyScanCameraView::stateDidUpdate(CaptureState state) {
     updateToastAndAutoLock(state);
     switch (state) {

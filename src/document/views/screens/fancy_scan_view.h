@@ -21,6 +21,9 @@ public:
     void setCurrentDocType(const QString& docType) { currentDocType_ = docType; }
 
     void stateDidUpdate(CaptureState state) override;
+    /// The card's default marks, in the middle of the screen: the view finder is the whole picture,
+    /// moved up as every frame is, and its middle lies above them.
+    QRectF documentMarksRect() const override;
 
     void beginCapture() override;
     void endCapture() override;
