@@ -28,6 +28,9 @@ public:
         bool usable = true;
         /// True for one that is unplugged while it runs: it falls silent.
         bool lost = false;
+        /// With `lost`, it also says so, as a camera that the system opens does: each feed once,
+        /// also one that is started while it is lost.
+        bool tellsOfLoss = false;
         bool acceptsControls = true;
         CameraKind backKind = CameraKind::WideAngle;
         CameraAuthorization authorization = CameraAuthorization::Authorized;
@@ -43,6 +46,7 @@ public:
         int runningFeeds = 0;
         int starts = 0;
         int framesSent = 0;
+        int lossesTold = 0;
         int settingsOpened = 0;
         CameraPosition startedPosition = CameraPosition::Unspecified;
         bool torch = false;
@@ -68,7 +72,10 @@ public:
     void change(const std::function<void(State&)>& edit);
 
     void setPresent(bool present);
+    /// Falls silent.
     void setLost(bool lost);
+    /// Falls silent and says so, until `setLost(false)`.
+    void vanish();
     void setAcceptsControls(bool accepts);
     void setAuthorization(CameraAuthorization authorization, bool grantsAccess = true);
 
