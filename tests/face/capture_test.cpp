@@ -273,6 +273,24 @@ TEST_F(FaceCapture, AMissingCameraIsReportedAtOnce) {
     expectEnd(103, u"K1008"_s);
 }
 
+TEST_F(FaceCapture, ACameraLostAtTheStartOrDuringTheCaptureIsReported) {
+    // At the start, the camera is lost before the capture listens to it.
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "at the start" : "during the capture");
+        if (atStart) {
+            camera.vanish();
+        }
+        startPlain();
+        if (!atStart) {
+            ASSERT_TRUE(waitForCapture());
+            camera.vanish();
+        }
+        answer(u"No usable camera was found on this device."_s, u"Got it"_s);
+        expectEnd(103, u"K1008"_s);
+        camera.setLost(false);
+    }
+}
+
 TEST_F(FaceCapture, ADamagedModelIsASystemError) {
     useModelFile("no model");
     startPlain();

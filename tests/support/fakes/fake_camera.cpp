@@ -151,7 +151,7 @@ private:
             return false;
         }
         system_->state.with(edit);
-        if (inEffect) {
+        if (inEffect && now().confirmsControls) {
             postToGlobal(inEffect);
         }
         return true;

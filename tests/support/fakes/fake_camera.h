@@ -32,6 +32,8 @@ public:
         /// also one that is started while it is lost.
         bool tellsOfLoss = false;
         bool acceptsControls = true;
+        /// False for one that takes its controls but never says when they are in effect.
+        bool confirmsControls = true;
         CameraKind backKind = CameraKind::WideAngle;
         CameraAuthorization authorization = CameraAuthorization::Authorized;
         /// The user's answer when the authorisation is still open.
