@@ -4,6 +4,7 @@
 #include "authengine/keys.h"
 #include "document/loading_toast.h"
 #include "document/pipe_keys.h"
+#include "document/views/alerts.h"
 #include "engine_service/document/doc_service.h"
 #include "platform/runtime/threads/main_thread.h"
 #include "platform/ui/screen/alert_queue.h"
@@ -81,6 +82,13 @@ void OstraKDocBaseTask::addHostAlertView(Alert alert) {
     if (!presentAlertOnHost(alert)) {
         alert.buttons.front().action();
     }
+}
+
+void OstraKDocBaseTask::popCameraLost() {
+    const auto leave = [this] {
+        dismissFlow([this] { exitWithFailure(kDocCameraRefused, kDocCameraRefused.subMessage); });
+    };
+    addAlertView(OstraKDocAlertController::createAlertWithType(DocAlertType::SystemError, leave));
 }
 
 void OstraKDocBaseTask::exitWithResult(NVXTaskContext outcome) {

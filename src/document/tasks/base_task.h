@@ -74,6 +74,8 @@ protected:
     void addAlertView(Alert alert);
     /// Before the flow has a screen. If the host cannot show it, its first button is taken.
     void addHostAlertView(Alert alert);
+    /// The camera has gone: tells the user so, and ends as with a camera that cannot be used.
+    void popCameraLost();
 
     // The ways to end.
 

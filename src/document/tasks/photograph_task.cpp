@@ -6,6 +6,7 @@
 #include "document/config/upload_settings.h"
 #include "document/pipe_keys.h"
 #include "document/views/alerts.h"
+#include "platform/runtime/threads/main_thread.h"
 
 #include <algorithm>
 
@@ -64,6 +65,14 @@ void OstraKDocPhotographTask::cameraControllerCaptureOutput(const CameraFrame& f
     if (QImage image = bioAuth_imageWithCMSampleBuffer(frame); !image.isNull()) {
         presentImg_.set(std::move(image));
     }
+}
+
+void OstraKDocPhotographTask::cameraControllerDidLoseCamera() {
+    presentImg_.set({});
+    postToMain(whileRunning([this] {
+        imgMonitorTimer_.stop();
+        popCameraLost();
+    }));
 }
 
 QImage OstraKDocPhotographTask::capture() {
