@@ -172,6 +172,16 @@ TEST_F(DocumentEnding, ALostCameraEndsItAsOneThatCannotBeUsed) {
     }
 }
 
+TEST_F(DocumentEnding, AQuestionThatTheHostTakesAwayCountsAsLeaving) {
+    for (const auto& [mode, subCode] :
+         {std::pair{CaptureMode::Photograph, u"K2002"_s}, {CaptureMode::Tracking, QString()}}) {
+        session.startCard(mode);
+        ASSERT_TRUE(session.pressBack());
+        session.screen.host()->presentedViewController()->dismissAlert();
+        session.expectEnd(NVXResultType::UserExit, subCode);
+    }
+}
+
 TEST_F(DocumentEnding, AHostsQuitClosesThePermissionAlert) {
     session.camera.setAuthorization(CameraAuthorization::Denied);
     session.startCard(CaptureMode::Photograph);

@@ -65,7 +65,7 @@ void OstraKDocBaseTask::reset() {
     alerts_.withdrawAll();
 }
 
-void OstraKDocBaseTask::addAlertView(Alert alert) {
+void OstraKDocBaseTask::addAlertView(Alert alert, AlertChoice overtaken) {
     const auto controller = currentViewController();
     if (!controller) {
         return;
@@ -75,7 +75,10 @@ void OstraKDocBaseTask::addAlertView(Alert alert) {
             button.action = whileRunning(std::move(button.action));
         }
     }
-    alerts_.add(controller, std::move(alert));
+    if (overtaken) {
+        overtaken = whileRunning(std::move(overtaken));
+    }
+    alerts_.add(controller, std::move(alert), std::move(overtaken));
 }
 
 void OstraKDocBaseTask::addHostAlertView(Alert alert) {

@@ -111,9 +111,13 @@ void OstraKDocPhotographTask::handleQuit() {
     recordClick(kCapturePage, u"go_back"_s, MissingPage::First);
     recordAlert(kQuitReason, MissingPage::First);
     stopCamera();
+    const auto recordOvertaken = [this](std::size_t button) {
+        recordChoice(kQuitReason, static_cast<AlertSide>(button), MissingPage::First);
+    };
     addAlertView(OstraKDocAlertController::createAlertWithType(DocAlertType::UserCancel,
                                                                whileRunning([this] { quit(); }),
-                                                               whileRunning([this] { stay(); })));
+                                                               whileRunning([this] { stay(); })),
+                 recordOvertaken);
 }
 
 void OstraKDocPhotographTask::quit() {
