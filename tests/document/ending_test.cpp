@@ -134,6 +134,54 @@ TEST_F(DocumentEnding, ARefusedCameraEndsItBeforeAnyScreen) {
     EXPECT_EQ(session.camera.state().starts, 0);
 }
 
+TEST_F(DocumentEnding, ALostCameraEndsItAsOneThatCannotBeUsed) {
+    enum class When { AtTheStart, WhileScanning, OnThePhotographScreen };
+    const std::pair<When, CaptureMode> cases[] = {
+        {When::AtTheStart, CaptureMode::Tracking},
+        {When::WhileScanning, CaptureMode::FramedTracking},
+        {When::OnThePhotographScreen, CaptureMode::Photograph},
+    };
+    for (const auto& [when, mode] : cases) {
+        SCOPED_TRACE(static_cast<int>(when));
+        if (when == When::AtTheStart) {
+            session.camera.vanish();
+        }
+        session.startCard(mode);
+        if (when == When::WhileScanning) {
+            ASSERT_TRUE(session.records.waitFor(u"startScanTask"_s));
+            session.camera.vanish();
+        } else if (when == When::OnThePhotographScreen) {
+            session.camera.show(sampleCard(1));
+            ASSERT_TRUE(waitUntil([&] { return session.camera.state().framesSent > 0; }));
+            session.camera.vanish();
+        }
+        EXPECT_EQ(session.screen.waitForAlert().value_or(ShownAlert()).title,
+                  u"Something went wrong"_s);
+        if (auto* shutter = qobject_cast<QAbstractButton*>(
+                session.screen.find(QString(kDocCaptureButtonName)))) {
+            shutter->click();
+        }
+        ASSERT_TRUE(session.screen.press(u"Got it"_s));
+        session.expectEnd(NVXResultType::CameraPermission, u"K2001"_s);
+        EXPECT_EQ(session.waitForResponse().value().reason, u"Failed to access the camera"_s);
+        session.camera.setLost(false);
+    }
+    // The shutter took no picture from before the loss.
+    for (const auto& click : session.records.named(u"clickButton"_s)) {
+        EXPECT_NE(click.details[u"clickItem"_s], u"take_photo"_s);
+    }
+}
+
+TEST_F(DocumentEnding, AQuestionThatTheHostTakesAwayCountsAsLeaving) {
+    for (const auto& [mode, subCode] :
+         {std::pair{CaptureMode::Photograph, u"K2002"_s}, {CaptureMode::Tracking, QString()}}) {
+        session.startCard(mode);
+        ASSERT_TRUE(session.pressBack());
+        session.screen.host()->presentedViewController()->dismissAlert();
+        session.expectEnd(NVXResultType::UserExit, subCode);
+    }
+}
+
 TEST_F(DocumentEnding, AHostsQuitClosesThePermissionAlert) {
     session.camera.setAuthorization(CameraAuthorization::Denied);
     session.startCard(CaptureMode::Photograph);

@@ -14,9 +14,13 @@
 #include "support/sessions/face_session.h"
 
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QEvent>
 
 #include <gmock/gmock.h>
+
+#include <functional>
+#include <utility>
 
 namespace kestova::test {
 namespace {
@@ -87,6 +91,27 @@ private:
         const auto* pixels = static_cast<const QImage*>(widget->backingStore()->paintDevice());
         return pixels->pixelColor(kBackdrop).name();
     }
+};
+
+/// Runs `work` once, as soon as a `View` is shown: before whatever shows it goes on.
+template <class View>
+class OnShow : public QObject {
+public:
+    explicit OnShow(std::function<void()> work) : work_(std::move(work)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~OnShow() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && dynamic_cast<View*>(watched) && work_) {
+            std::exchange(work_, {})();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work_;
 };
 
 struct LivenessActions : testing::Test, FaceSession {
@@ -209,6 +234,20 @@ TEST_F(LivenessActions, AnInterruptedFinishLeavesNothingToTheNextAttempt) {
     showFace();
     passedRecording().expectFrames(kGreyFrames + 3 + 1);
     EXPECT_THAT(records.named(face_record::kLivenessDetectEnd), SizeIs(1));
+}
+
+TEST_F(LivenessActions, ACameraLostOnceTheCaptureHasItsFramesChangesNothing) {
+    // The camera goes as the capture completes, so the finish action waits in vain for its change.
+    const OnShow<NVXKestovaUploadToastView> loseCamera([&] {
+        camera.change([](FakeCamera::State& state) { state.confirmsControls = false; });
+        camera.vanish();
+    });
+    showFace();
+    startActions(kFlash);
+    ASSERT_TRUE(waitUntil([&] { return camera.state().lossesTold == 1; }));
+
+    const Recording recording = passedRecording();
+    EXPECT_THAT(recording.errors, SizeIs(1));
 }
 
 TEST(FinishAction, DrawsItsChangeAwayFromWhereTheCameraIs) {

@@ -238,7 +238,7 @@ TEST_F(FaceCapture, BackAsksFirstAndStayingCostsARetry) {
 
 TEST_F(FaceCapture, AnInterruptionBehindTheQuitQuestionIsAskedInItsTurn) {
     // Whatever the user answers to the question, the interruption is asked next, and its answer
-    // ends the session.
+    // ends the session. The logs keep both answers.
     std::size_t sessions = 0;
     for (const QString& firstAnswer : {u"Quit"_s, u"Stay"_s}) {
         SCOPED_TRACE(firstAnswer.toStdString());
@@ -250,7 +250,25 @@ TEST_F(FaceCapture, AnInterruptionBehindTheQuitQuestionIsAskedInItsTurn) {
         ASSERT_TRUE(screen.press(firstAnswer));
         answer(u"Verification interrupted"_s, u"Quit"_s);
         expectEnd(202, u"K1009"_s);
+
+        const auto choices = records.named(face_record::kAlertChoose);
+        ASSERT_EQ(choices.size(), 2 * sessions);
+        const auto& first = choices[choices.size() - 2].details;
+        const auto& second = choices.back().details;
+        EXPECT_EQ(first[u"reason"_s], u"clickXback"_s);
+        EXPECT_EQ(first[u"choose"_s], firstAnswer);
+        EXPECT_EQ(second[u"reason"_s], u"systemInterrupt"_s);
+        EXPECT_EQ(second[u"choose"_s], u"Quit"_s);
     }
+}
+
+TEST_F(FaceCapture, AQuestionThatTheHostTakesAwayCountsAsLeaving) {
+    startPlain();
+    ASSERT_TRUE(waitForCapture());
+    ASSERT_TRUE(screen.press(u"back"_s));
+    ASSERT_EQ(waitForAlert(), u"Quit the verification?"_s);
+    screen.host()->presentedViewController()->dismissAlert();
+    expectEnd(202, u"K1008"_s);
 }
 
 TEST_F(FaceCapture, WithoutTheDialogTwoBackPressesLeaveOnce) {
@@ -271,6 +289,24 @@ TEST_F(FaceCapture, AMissingCameraIsReportedAtOnce) {
     startPlain();
     answer(u"No usable camera was found on this device."_s, u"Got it"_s);
     expectEnd(103, u"K1008"_s);
+}
+
+TEST_F(FaceCapture, ACameraLostAtTheStartOrDuringTheCaptureIsReported) {
+    // At the start, the camera is lost before the capture listens to it.
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "at the start" : "during the capture");
+        if (atStart) {
+            camera.vanish();
+        }
+        startPlain();
+        if (!atStart) {
+            ASSERT_TRUE(waitForCapture());
+            camera.vanish();
+        }
+        answer(u"No usable camera was found on this device."_s, u"Got it"_s);
+        expectEnd(103, u"K1008"_s);
+        camera.setLost(false);
+    }
 }
 
 TEST_F(FaceCapture, ADamagedModelIsASystemError) {

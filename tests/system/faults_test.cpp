@@ -88,6 +88,7 @@ constexpr Fault kFaults[] = {
     {"BackButton", Effect::Any, pressBack},
     {"ApplicationInactive", Effect::Any, leaveApplicationAndReturn},
     {"CameraLost", Effect::Any, [](FaultyRun& run) { run.camera.setLost(true); }},
+    {"CameraVanished", Effect::Any, [](FaultyRun& run) { run.camera.vanish(); }},
     {"GatewayDown", Effect::Any, takeGatewayDown},
     {"GarbageReply", Effect::Any, answerWithGarbage},
     // Not even root can make a folder there.

@@ -138,6 +138,7 @@ void KestovaCameraService::startCamera() {
     if (session_ || !device_) {
         return;
     }
+    isLossUntold_ = false;
     // Stopping lets go of the relay, and with it of the frame that waits there.
     const auto relay = std::make_shared<LatestRelay<CameraFrame>>(
         cameraProcessingQueue_, std::bind_front(deliver, weak_from_this()));
@@ -157,11 +158,8 @@ void KestovaCameraService::startCamera() {
             (*running)(std::move(frame));
         }
     };
-    const auto lost = [queue = cameraProcessingQueue_, weak = weak_from_this(),
-                       relay = std::weak_ptr(relay)] {
-        if (relay.lock()) {
-            queue.async([weak] { reportLoss(weak); });
-        }
+    const auto lost = [queue = cameraProcessingQueue_, weak = weak_from_this(), start = ++starts_] {
+        queue.async([weak, start] { reportLoss(weak, start); });
     };
     session_ = makeFeed([relay, frames = device_->startWatching(band.isEmpty() ? frameSize_ : band,
                                                                 sink, lost)] {});
@@ -177,6 +175,7 @@ QRect KestovaCameraService::wideBandRect() const {
 void KestovaCameraService::stopCamera() {
     const std::lock_guard lock(sessionMutex_);
     session_.reset();
+    isLossUntold_ = false;
     std::ranges::for_each(std::exchange(pictureHandlers_, {}), failPicture);
 }
 
@@ -202,11 +201,27 @@ void KestovaCameraService::deliver(const std::weak_ptr<KestovaCameraService>& se
     }
 }
 
-void KestovaCameraService::reportLoss(const std::weak_ptr<KestovaCameraService>& service) {
-    std::shared_ptr<KestovaCameraServiceDelegate> receiver;
-    if (const auto alive = service.lock(); alive && alive->isRunning()) {
-        receiver = alive->delegate();
+// The lost session is let go of, so that the next start opens the camera anew.
+void KestovaCameraService::reportLoss(const std::weak_ptr<KestovaCameraService>& service,
+                                      quint64 start) {
+    const auto alive = service.lock();
+    if (!alive) {
+        return;
     }
+    Feed lostSession;
+    std::vector<PictureHandler> handlers;
+    std::shared_ptr<KestovaCameraServiceDelegate> receiver;
+    {
+        const std::lock_guard lock(alive->sessionMutex_);
+        if (!alive->session_ || start != alive->starts_) {
+            return;
+        }
+        lostSession = std::exchange(alive->session_, nullptr);
+        handlers = std::exchange(alive->pictureHandlers_, {});
+        receiver = alive->delegate();
+        alive->isLossUntold_ = !receiver;
+    }
+    std::ranges::for_each(std::move(handlers), failPicture);
     if (receiver) {
         receiver->cameraControllerDidLoseCamera();
     }
@@ -221,7 +236,16 @@ std::shared_ptr<KestovaCameraServiceDelegate> KestovaCameraService::delegate() c
 }
 
 void KestovaCameraService::setDelegate(std::weak_ptr<KestovaCameraServiceDelegate> delegate) {
-    delegate_.set(std::move(delegate));
+    const std::lock_guard lock(sessionMutex_);
+    const bool hears = !delegate.expired();
+    delegate_.set(delegate);
+    if (hears && std::exchange(isLossUntold_, false)) {
+        cameraProcessingQueue_.async([delegate] {
+            if (const auto receiver = delegate.lock()) {
+                receiver->cameraControllerDidLoseCamera();
+            }
+        });
+    }
 }
 
 void KestovaCameraService::takePicture(PictureHandler handler) {

@@ -82,7 +82,9 @@ public:
     virtual void cameraControllerCaptureOutput(const CameraFrame& /*frame*/) {}
 
     /// On the service's queue, once for each start, when the running camera has vanished or
-    /// failed. No frame follows until the camera is started again.
+    /// failed. No frame follows until the camera is started again, which tries it anew. A loss
+    /// that comes while the service has no delegate is told to the next one that it is given,
+    /// unless the camera is started or stopped before.
     virtual void cameraControllerDidLoseCamera() {}
 };
 
@@ -105,11 +107,13 @@ public:
 
     ~KestovaCameraService();
 
+    /// Does nothing while the camera runs; after a loss it tries the camera again.
     void startCamera();
 
     /// Stops delivery. Never waits for the frame in flight: its delegate may be waiting for this
     /// thread.
     void stopCamera();
+    /// False also once the camera has been lost.
     bool isRunning() const;
 
     /// Never null. That of a front camera is mirrored; the frames are not.
@@ -170,7 +174,7 @@ private:
     std::shared_ptr<CameraDevice> chooseCamera(CameraPosition position);
     static void deliver(const std::weak_ptr<KestovaCameraService>& service,
                         const CameraFrame& frame);
-    static void reportLoss(const std::weak_ptr<KestovaCameraService>& service);
+    static void reportLoss(const std::weak_ptr<KestovaCameraService>& service, quint64 start);
     std::vector<PictureHandler> takePictureHandlers();
     float calcGainRange(float gain) const;
 
@@ -187,8 +191,14 @@ private:
         std::make_shared<std::atomic<double>>(0.5);
     Guarded<camera_configuration_t> configuration_;
 
+    // The session and the delegate change together under this lock, so that a loss is told either
+    // to the delegate or to the next one.
     mutable std::mutex sessionMutex_;
     Feed session_;
+    /// Counts the starts, so that a loss is told only while the start that had it runs.
+    quint64 starts_ = 0;
+    /// A loss that no delegate has heard of.
+    bool isLossUntold_ = false;
     std::vector<PictureHandler> pictureHandlers_;
 };
 

@@ -4,6 +4,7 @@
 #include "authengine/keys.h"
 #include "document/loading_toast.h"
 #include "document/pipe_keys.h"
+#include "document/views/alerts.h"
 #include "engine_service/document/doc_service.h"
 #include "platform/runtime/threads/main_thread.h"
 #include "platform/ui/screen/alert_queue.h"
@@ -69,7 +70,7 @@ void OstraKDocBaseTask::reset() {
     alerts_.withdrawAll();
 }
 
-void OstraKDocBaseTask::addAlertView(Alert alert) {
+void OstraKDocBaseTask::addAlertView(Alert alert, AlertChoice overtaken) {
     const auto controller = currentViewController();
     if (!controller) {
         return;
@@ -79,13 +80,23 @@ void OstraKDocBaseTask::addAlertView(Alert alert) {
             button.action = whileRunning(std::move(button.action));
         }
     }
-    alerts_.add(controller, std::move(alert));
+    if (overtaken) {
+        overtaken = whileRunning(std::move(overtaken));
+    }
+    alerts_.add(controller, std::move(alert), std::move(overtaken));
 }
 
 void OstraKDocBaseTask::addHostAlertView(Alert alert) {
     if (!presentAlertOnHost(alert)) {
         alert.buttons.front().action();
     }
+}
+
+void OstraKDocBaseTask::popCameraLost() {
+    const auto leave = [this] {
+        dismissFlow([this] { exitWithFailure(kDocCameraRefused, kDocCameraRefused.subMessage); });
+    };
+    addAlertView(OstraKDocAlertController::createAlertWithType(DocAlertType::SystemError, leave));
 }
 
 void OstraKDocBaseTask::exitWithResult(NVXTaskContext outcome) {

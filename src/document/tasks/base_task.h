@@ -73,10 +73,13 @@ protected:
 
     /// On the flow's screen; without one nothing is shown. Alerts show one at a time, in the order
     /// in which they came. An alert that another has come behind only makes way for it: the later
-    /// one tells what has happened since, so its answer is the one that counts.
-    void addAlertView(Alert alert);
+    /// one tells what has happened since, so its answer is the one that counts; `overtaken` hears
+    /// of such an answer.
+    void addAlertView(Alert alert, AlertChoice overtaken = {});
     /// Before the flow has a screen. If the host cannot show it, its first button is taken.
     void addHostAlertView(Alert alert);
+    /// The camera has gone: tells the user so, and ends as with a camera that cannot be used.
+    void popCameraLost();
 
     // The ways to end.
 

@@ -14,6 +14,7 @@ struct DocExitScene {
     QLatin1StringView subMessage;
 };
 
+/// The camera may not be used, or has gone.
 inline constexpr DocExitScene kDocCameraRefused{NVXResultType::CameraPermission, "K2001"_L1,
                                                 "Failed to access the camera"_L1};
 /// The user gave up on a model file that could not be had.

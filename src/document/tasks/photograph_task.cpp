@@ -6,6 +6,7 @@
 #include "document/config/upload_settings.h"
 #include "document/pipe_keys.h"
 #include "document/views/alerts.h"
+#include "platform/runtime/threads/main_thread.h"
 
 #include <algorithm>
 
@@ -66,6 +67,14 @@ void OstraKDocPhotographTask::cameraControllerCaptureOutput(const CameraFrame& f
     }
 }
 
+void OstraKDocPhotographTask::cameraControllerDidLoseCamera() {
+    presentImg_.set({});
+    postToMain(whileRunning([this] {
+        imgMonitorTimer_.stop();
+        popCameraLost();
+    }));
+}
+
 QImage OstraKDocPhotographTask::capture() {
     const CameraFrame present = presentImg_.get();
     const QImage& image = present.image;
@@ -104,9 +113,13 @@ void OstraKDocPhotographTask::handleQuit() {
     recordClick(kCapturePage, u"go_back"_s, MissingPage::First);
     recordAlert(kQuitReason, MissingPage::First);
     stopCamera();
+    const auto recordOvertaken = [this](std::size_t button) {
+        recordChoice(kQuitReason, static_cast<AlertSide>(button), MissingPage::First);
+    };
     addAlertView(OstraKDocAlertController::createAlertWithType(DocAlertType::UserCancel,
                                                                whileRunning([this] { quit(); }),
-                                                               whileRunning([this] { stay(); })));
+                                                               whileRunning([this] { stay(); })),
+                 recordOvertaken);
 }
 
 void OstraKDocPhotographTask::quit() {

@@ -17,6 +17,9 @@ public:
     void reset() override;
 
     void cameraControllerCaptureOutput(const CameraFrame& frame) override;
+    /// Forgets the last frame, so that the shutter takes nothing from before the loss, and ends the
+    /// session once the user has read of it.
+    void cameraControllerDidLoseCamera() override;
 
 private:
     /// The picture to show; null, and nothing done, before the first frame.

@@ -275,11 +275,7 @@ void OstraKDocScanDetectTask::cameraControllerDidLoseCamera() {
         }
         isPause_ = true;
         pauseTask();
-        const auto leave = [this] {
-            dismissFlow([this] { handleExitActionWithScene(kDocCameraRefused); });
-        };
-        addAlertView(OstraKDocAlertController::createAlertWithType(DocAlertType::SystemError,
-                                                                   whileRunning(leave)));
+        popCameraLost();
         showState(CaptureState::Failed);
     }));
 }

@@ -24,7 +24,7 @@ public:
     // These three run on the camera's queue; the last two wait for the main thread.
 
     void cameraControllerCaptureOutput(const CameraFrame& frame) override;
-    /// Ends the scan with the camera's failure, once the user has read of it.
+    /// Ends the scan as with a camera that cannot be used, once the user has read of it.
     void cameraControllerDidLoseCamera() override;
     void onUpdate(const LynraDocAttr& attr, const LynraDocState& state) override;
     void onFinish(qint64 result, const LynraDocFrame& frame) override;

@@ -153,8 +153,12 @@ void OstraKDocUploadTask::ask(DocAlertType type, const QString& reason, Work end
         recordChoice(reason, AlertSide::Right, MissingPage::Unknown);
         retry();
     };
+    const auto recordOvertaken = [this, reason](std::size_t button) {
+        recordChoice(reason, static_cast<AlertSide>(button), MissingPage::Unknown);
+    };
     addAlertView(OstraKDocAlertController::createAlertWithType(type, whileRunning(chooseToLeave),
-                                                               whileRunning(chooseToRetry)));
+                                                               whileRunning(chooseToRetry)),
+                 recordOvertaken);
 }
 
 void OstraKDocUploadTask::exitWithResult(NVXTaskContext outcome) {

@@ -145,28 +145,36 @@ AlertButton NVXLynraBaseTask::exitButton(const QString& scene, const QString& ti
 }
 
 void NVXLynraBaseTask::displayAlertViewWithTitle(const QString& title, const QString& message,
-                                                 AlertButton first, AlertButton second) {
+                                                 AlertButton first, AlertButton second,
+                                                 AlertChoice overtaken) {
     Alert alert{title, message, {std::move(first)}};
     if (!second.title.isEmpty() && second.action) {
         alert.buttons.push_back(std::move(second));
     }
     if (const auto controller = currentViewController()) {
-        alerts_.add(controller, std::move(alert));
+        alerts_.add(controller, std::move(alert), std::move(overtaken));
     }
+}
+
+AlertChoice NVXLynraBaseTask::recordingChoice(const QString& scene, QStringList choices) {
+    return weakly(this, [this, scene, choices = std::move(choices)](std::size_t button) {
+        addAlertChooseMonitor(scene, choices.value(static_cast<qsizetype>(button)));
+    });
 }
 
 void NVXLynraBaseTask::popRetryQuestion(const NVXLynraAlertConfig& config, const QString& scene) {
     const QString& retryTitle = config.rightButtonText;
     const Work retry = weakly(this, [=, this] { handleRetryActionWithScene(scene, retryTitle); });
-    displayAlertViewWithTitle(config.title, config.message,
-                              exitButton(scene, config.leftButtonText, config.returnCode),
-                              {retryTitle, retry});
+    displayAlertViewWithTitle(
+        config.title, config.message, exitButton(scene, config.leftButtonText, config.returnCode),
+        {retryTitle, retry}, recordingChoice(scene, {config.leftButtonText, retryTitle}));
 }
 
 void NVXLynraBaseTask::popRetryLimit(const QString& scene) {
     const NVXLynraAlertConfig& config = faceTips().limitAlert;
     displayAlertViewWithTitle(config.title, config.message,
-                              exitButton(scene, config.rightButtonText, config.returnCode));
+                              exitButton(scene, config.rightButtonText, config.returnCode), {},
+                              recordingChoice(scene, {config.rightButtonText}));
 }
 
 void NVXLynraBaseTask::displayAlertOnHost(Alert alert) {

@@ -77,8 +77,12 @@ protected:
     AlertButton exitButton(const QString& scene, const QString& title, qint64 exitReason);
     /// On the face screen, in turn with this task's other alerts (an `AlertSequence`); without a
     /// face screen nothing is shown. The second button needs both a title and an action.
+    /// `overtaken` hears of a press whose action a later alert has taken the place of.
     void displayAlertViewWithTitle(const QString& title, const QString& message, AlertButton first,
-                                   AlertButton second = {});
+                                   AlertButton second = {}, AlertChoice overtaken = {});
+    /// Writes the "alertChoose" record of a press whose action a later alert has taken the place
+    /// of, as the action would have: `choices` are what each button's record names.
+    AlertChoice recordingChoice(const QString& scene, QStringList choices);
     /// The left button leaves, and the right one retries.
     void popRetryQuestion(const NVXLynraAlertConfig& config, const QString& scene);
     void popRetryLimit(const QString& scene);

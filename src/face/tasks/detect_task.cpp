@@ -48,6 +48,7 @@ void NVXLynraDetectTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
     addMonitorBy(face_record::kInitAlgoResult, engineStartDetails(kEngineStarted));
     instance->setDelegate(asDelegate<LynraServiceInstanceDelegate>());
     isTaskPause_ = false;
+    hasCapturedFrames_ = false;
     prepareAlgorithm(*instance);
     // Only now, so that no frame reaches the engine ahead of its configuration.
     instance_.set(instance);
@@ -111,10 +112,13 @@ void NVXLynraDetectTask::cameraControllerCaptureOutput(const CameraFrame& frame)
 
 void NVXLynraDetectTask::cameraControllerDidLoseCamera() {
     postToMain(whileRunning([this] {
-        if (!isTaskPause_) {
-            pauseTimerAndServices();
-            popCameraInitFailed();
+        if (isTaskPause_ || hasCapturedFrames_) {
+            return;
         }
+        // As every pause, it also drops the engine's finish that may still come.
+        isTaskPause_ = true;
+        pauseTimerAndServices();
+        popCameraInitFailed();
     }));
 }
 
@@ -175,6 +179,7 @@ bool NVXLynraDetectTask::finishCapture(bool success, const Frames& frames,
         pauseTimerAndServices();
         return false;
     }
+    markFramesCaptured();
     captureComplete();
     if (!storeUpload(frames, extInfo)) {
         pauseTimerAndServices();
@@ -285,6 +290,7 @@ void NVXLynraDetectTask::reset() {
         instance->reset();
     }
     latestImage_.set({});
+    hasCapturedFrames_ = false;
     isUploading_ = false;
     fps_.reset();
 }

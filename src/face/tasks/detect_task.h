@@ -35,7 +35,8 @@ public:
 
     /// On the camera's queue. Returns once the engine has judged the frame.
     void cameraControllerCaptureOutput(const CameraFrame& frame) override;
-    /// Tells the user that there is no camera, as when none could be opened.
+    /// Pauses the attempt and tells the user that there is no camera, as when none could be opened.
+    /// Once the capture has its frames, the camera has done its part and a loss changes nothing.
     void cameraControllerDidLoseCamera() override;
 
     void frameDidUpdate(LynraServiceInstance& service, const LynraFaceState& state) override;
@@ -77,6 +78,8 @@ protected:
                         const Text& retCodeSub = {}, const Text& retMessageSub = {}) override;
 
     bool isTaskPause() const { return isTaskPause_; }
+    /// The engine has finished with success: what follows needs no camera.
+    void markFramesCaptured() { hasCapturedFrames_ = true; }
     const std::shared_ptr<NVXLynraFaceTipsManager>& faceTipsManager() const { return tipsManager_; }
     /// That of this attempt, which has a key of its own.
     const FaceBlobManager& faceBlobManager() const { return faceBlobManager_.value(); }
@@ -129,6 +132,8 @@ private:
     Timer imgMonitorTimer_;
     Timer brightnessTimer_;
     bool isTaskPause_ = false;
+    /// From the engine's successful finish until the next attempt.
+    bool hasCapturedFrames_ = false;
     /// From a successful capture until the reset; nothing interrupts the task then.
     bool isUploading_ = false;
 };

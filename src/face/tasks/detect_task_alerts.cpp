@@ -74,7 +74,8 @@ void NVXLynraDetectTask::popCameraInitFailed() {
 // A notice has one line, which its configuration calls the title.
 void NVXLynraDetectTask::popNotice(const NVXLynraAlertConfig& config, const QString& scene) {
     displayAlertViewWithTitle({}, config.title,
-                              exitButton(scene, config.rightButtonText, config.returnCode));
+                              exitButton(scene, config.rightButtonText, config.returnCode), {},
+                              recordingChoice(scene, {config.rightButtonText}));
 }
 
 void NVXLynraDetectTask::adjustScreenBrightness() {

@@ -171,6 +171,7 @@ void NVXLynraFullMultiActionDetectTask::handleFinish(LynraServiceInstance&, bool
         finishCapture(success, frames, extInfo);
         return;
     }
+    markFramesCaptured();
     stopGlobalTimeout();
     if (HXECircularView* view = circularView()) {
         view->setMaskImage(NVXLynraUtils::maskImageOf(bestOf(frames).image));

@@ -150,10 +150,13 @@ void NVXLynraUploadTask::handleNetworkError() {
         addAlertChooseMonitor(face_scene::kNetworkFail, percentEscaped(title));
         requestAgain();
     });
-    displayAlertViewWithTitle(config.title, {},
-                              exitButton(face_scene::kNetworkFail, config.leftButtonText,
-                                         static_cast<qint64>(NVXResultType::NetworkFailure)),
-                              {config.rightButtonText, resend});
+    displayAlertViewWithTitle(
+        config.title, {},
+        exitButton(face_scene::kNetworkFail, config.leftButtonText,
+                   static_cast<qint64>(NVXResultType::NetworkFailure)),
+        {config.rightButtonText, resend},
+        recordingChoice(face_scene::kNetworkFail,
+                        {config.leftButtonText, percentEscaped(config.rightButtonText)}));
     addAlertAppearMonitor(face_scene::kNetworkFail);
 }
 

@@ -25,8 +25,10 @@ struct Receiver : KestovaCameraServiceDelegate {
         frames(frame);
         onFrame();
     }
+    void cameraControllerDidLoseCamera() override { losses(true); }
 
     test::Recorder<CameraFrame> frames;
+    test::Recorder<bool> losses;
     Work onFrame = [] {};
 };
 
@@ -103,6 +105,40 @@ TEST_F(CameraService, StopsAndRestartsFromMainWhileTheDelegateWaitsForMain) {
         EXPECT_FALSE(camera.isRunning());
         EXPECT_EQ(receiver->frames.count(), delivered);
     }
+}
+
+TEST_F(CameraService, TellsOfALossThatNoDelegateHeardAndOpensTheCameraAgainOnTheNextStart) {
+    camera.vanish();
+    service = KestovaCameraService::initWithConfig(
+        portraitVideoConfig(kSessionPreset640x480, CameraPosition::Front));
+    service->startCamera();
+    ASSERT_TRUE(test::waitUntil([&] { return !service->isRunning(); }));
+    service->setDelegate(receiver);
+    ASSERT_TRUE(receiver->losses.waitFor());
+
+    camera.setLost(false);
+    service->startCamera();
+    ASSERT_TRUE(receiver->frames.waitFor());
+    EXPECT_EQ(camera.state().starts, 2);
+
+    // While the delegate listens, each start that is lost is told once.
+    camera.vanish();
+    ASSERT_TRUE(receiver->losses.waitFor(2));
+    service->startCamera();
+    ASSERT_TRUE(receiver->losses.waitFor(3));
+    EXPECT_EQ(camera.state().runningFeeds, 0);
+
+    // A stop, or a start, makes an earlier loss that none heard no concern of the next delegate.
+    const auto later = std::make_shared<Receiver>();
+    service->setDelegate({});
+    service->startCamera();
+    ASSERT_TRUE(test::waitUntil([&] { return !service->isRunning(); }));
+    service->stopCamera();
+    service->setDelegate(later);
+    EXPECT_TRUE(waitForGlobalQueue(test::kPatience));
+    service.reset();
+    EXPECT_EQ(later->losses.count(), 0U);
+    EXPECT_EQ(receiver->losses.count(), 3U);
 }
 
 TEST_F(CameraService, ReportsAFailedSetUpAndThenDoesNothing) {

@@ -229,6 +229,38 @@ TEST_F(Controllers, ShowTheAlertsOfASequenceOneAfterAnotherAndHeedTheLastAnswer)
     EXPECT_THAT(log, ElementsAre("quit", "quit"));
 }
 
+TEST_F(Controllers, AnswerAnAlertOfASequenceTakenAwayWithoutAButtonAsItsFirstButtonWould) {
+    const Alert timeUp{u"Time is up"_s, {}, {{u"Quit"_s, note(u"quit"_s)}}};
+    const AlertChoice noteOvertaken = [this](std::size_t button) {
+        log << u"overtaken %1"_s.arg(button);
+    };
+    AlertSequence alerts;
+    alerts.add(screen.host(), question(), noteOvertaken);
+    ASSERT_TRUE(screen.alert());
+    screen.host()->dismissAlert();
+    EXPECT_THAT(logUntil(u"leave"_s), ElementsAre("leave"));
+
+    // An answer that a later alert takes the place of is still heard of, by its button.
+    alerts.add(screen.host(), question(), noteOvertaken);
+    alerts.add(screen.host(), timeUp);
+    ASSERT_TRUE(screen.press(u"Stay"_s));
+    EXPECT_EQ(screen.alert()->title, u"Time is up"_s);
+    screen.host()->dismissAlert();
+    EXPECT_THAT(logUntil(u"quit"_s), ElementsAre("overtaken 1", "quit"));
+
+    // What is withdrawn, or what no screen can show, answers nothing.
+    alerts.add(screen.host(), question(), noteOvertaken);
+    alerts.withdrawAll();
+    alerts.add(page(u"Gone"_s), question(), noteOvertaken);
+    test::drainMainQueue();
+    test::drainMainQueue();
+    EXPECT_FALSE(screen.alert());
+    EXPECT_THAT(log, IsEmpty());
+    alerts.add(screen.host(), timeUp);
+    ASSERT_TRUE(screen.press(u"Quit"_s));
+    EXPECT_THAT(logUntil(u"quit"_s), ElementsAre("quit"));
+}
+
 TEST_F(Controllers, HearOfEachRealChangeOfTheApplicationStateOnce) {
     test::setApplicationActive(true);
     const auto resign =

@@ -65,20 +65,29 @@ public:
     QSize pictureSize() const override { return now().pictureSize; }
     bool isUsable() const override { return now().usable; }
 
-    Feed start(QSize size, FrameSink sink) override {
+    Feed start(QSize size, FrameSink sink) override { return startWatching(size, sink, {}); }
+
+    Feed startWatching(QSize size, FrameSink sink, Work lost) override {
         system_->state.with([this](State& state) {
             ++state.runningFeeds;
             ++state.starts;
             state.startedPosition = position_;
         });
-        Feed ticks = tickAtFrameRate([system = system_, size, sink] {
-            const State state = system->state.get();
-            const QImage image = state.lost ? QImage() : fitToFrame(system->draw(size), size);
-            if (!image.isNull()) {
-                sink({image, state.exif});
-                system->state.with([](State& sent) { ++sent.framesSent; });
-            }
-        });
+        Feed ticks =
+            tickAtFrameRate([system = system_, size, sink, lost = std::move(lost)]() mutable {
+                const State state = system->state.get();
+                if (state.lost) {
+                    if (state.tellsOfLoss && lost) {
+                        system->state.with([](State& told) { ++told.lossesTold; });
+                        std::exchange(lost, {})();
+                    }
+                    return;
+                }
+                if (const QImage image = fitToFrame(system->draw(size), size); !image.isNull()) {
+                    sink({image, state.exif});
+                    system->state.with([](State& sent) { ++sent.framesSent; });
+                }
+            });
         return makeFeed([system = system_, ticks = std::move(ticks)] {
             system->state.with([](State& state) { --state.runningFeeds; });
         });
@@ -142,7 +151,7 @@ private:
             return false;
         }
         system_->state.with(edit);
-        if (inEffect) {
+        if (inEffect && now().confirmsControls) {
             postToGlobal(inEffect);
         }
         return true;
@@ -204,7 +213,17 @@ void FakeCamera::setPresent(bool present) {
 }
 
 void FakeCamera::setLost(bool lost) {
-    change([=](State& state) { state.lost = lost; });
+    change([=](State& state) {
+        state.lost = lost;
+        state.tellsOfLoss = false;
+    });
+}
+
+void FakeCamera::vanish() {
+    change([](State& state) {
+        state.lost = true;
+        state.tellsOfLoss = true;
+    });
 }
 
 void FakeCamera::setAcceptsControls(bool accepts) {

@@ -28,7 +28,12 @@ public:
         bool usable = true;
         /// True for one that is unplugged while it runs: it falls silent.
         bool lost = false;
+        /// With `lost`, it also says so, as a camera that the system opens does: each feed once,
+        /// also one that is started while it is lost.
+        bool tellsOfLoss = false;
         bool acceptsControls = true;
+        /// False for one that takes its controls but never says when they are in effect.
+        bool confirmsControls = true;
         CameraKind backKind = CameraKind::WideAngle;
         CameraAuthorization authorization = CameraAuthorization::Authorized;
         /// The user's answer when the authorisation is still open.
@@ -43,6 +48,7 @@ public:
         int runningFeeds = 0;
         int starts = 0;
         int framesSent = 0;
+        int lossesTold = 0;
         int settingsOpened = 0;
         CameraPosition startedPosition = CameraPosition::Unspecified;
         bool torch = false;
@@ -68,7 +74,10 @@ public:
     void change(const std::function<void(State&)>& edit);
 
     void setPresent(bool present);
+    /// Falls silent.
     void setLost(bool lost);
+    /// Falls silent and says so, until `setLost(false)`.
+    void vanish();
     void setAcceptsControls(bool accepts);
     void setAuthorization(CameraAuthorization authorization, bool grantsAccess = true);
 

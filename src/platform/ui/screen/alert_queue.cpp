@@ -1,6 +1,7 @@
 #include "platform/ui/screen/alert_queue.h"
 
 #include "platform/runtime/literals.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/runtime/threads/timer.h"
 
 #include <utility>
@@ -55,8 +56,9 @@ std::shared_ptr<PendingAlert> presentAlertInTurn(const std::weak_ptr<ViewControl
 
 AlertSequence::AlertSequence() : state_(std::make_shared<State>()) {}
 
-void AlertSequence::add(std::weak_ptr<ViewController> controller, Alert alert) {
-    state_->waiting.push_back({std::move(controller), std::move(alert)});
+void AlertSequence::add(std::weak_ptr<ViewController> controller, Alert alert,
+                        AlertChoice overtaken) {
+    state_->waiting.push_back({std::move(controller), std::move(alert), std::move(overtaken)});
     if (state_->waiting.size() == 1) {
         showFirst(state_);
     }
@@ -71,15 +73,27 @@ void AlertSequence::withdrawAll() {
 }
 
 void AlertSequence::showFirst(const std::shared_ptr<State>& state) {
-    // Copies: a controller that cannot show it empties the line at once.
+    // A copy, whose buttons answer in turn: a controller that cannot show it empties the line at
+    // once.
     const std::weak_ptr<ViewController> controller = state->waiting.front().controller;
     Alert alert = state->waiting.front().alert;
     const std::weak_ptr<State> weakState = state;
     const quint64 turn = ++state->turn;
-    for (AlertButton& button : alert.buttons) {
-        button.action = [weakState, turn, action = std::move(button.action)] {
+    // Every copy of the buttons holds this, so it goes once the alert has left the screen, or
+    // could not come on. If that alert still has its turn then, it has gone without an answer. An
+    // alert without buttons has no way out to answer with.
+    const auto whenGone =
+        alert.buttons.empty() ? nullptr : std::shared_ptr<void>(nullptr, [weakState, turn](void*) {
+            postToMain([weakState, turn] {
+                if (const auto alive = weakState.lock()) {
+                    answer(alive, turn, 0);
+                }
+            });
+        });
+    for (std::size_t index = 0; index < alert.buttons.size(); ++index) {
+        alert.buttons[index].action = [weakState, turn, index, whenGone] {
             if (const auto alive = weakState.lock()) {
-                answer(alive, turn, action);
+                answer(alive, turn, index);
             }
         };
     }
@@ -87,21 +101,27 @@ void AlertSequence::showFirst(const std::shared_ptr<State>& state) {
     const Work dropLine = [weakState] {
         if (const auto alive = weakState.lock()) {
             alive->waiting.clear();
+            ++alive->turn;
         }
     };
     state->shown = presentAlertInTurn(controller, alert, dropLine);
 }
 
-void AlertSequence::answer(const std::shared_ptr<State>& state, quint64 turn, const Work& action) {
-    if (turn != state->turn) {
+void AlertSequence::answer(const std::shared_ptr<State>& state, quint64 turn, std::size_t button) {
+    if (turn != state->turn || state->waiting.empty()) {
         return;
     }
+    const Waiting answered = std::move(state->waiting.front());
     state->waiting.pop_front();
     state->shown.reset();
+    ++state->turn;
     if (!state->waiting.empty()) {
+        if (answered.overtaken) {
+            answered.overtaken(button);
+        }
         showFirst(state);
-    } else if (action) {
-        action();
+    } else if (button < answered.alert.buttons.size() && answered.alert.buttons[button].action) {
+        answered.alert.buttons[button].action();
     }
 }
 
