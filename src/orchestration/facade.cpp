@@ -3,6 +3,7 @@
 #include "kestova/tessel_facade.h"
 #include "orchestration/run.h"
 #include "orchestration/sub_codes.h"
+#include "platform/devices/cameras.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/threads/main_thread.h"
 #include "platform/ui/screen/alert_queue.h"
@@ -55,6 +56,8 @@ void KSVFacade::startWithRequest(const KSVRequest& request, const Callback& comp
         return explainMissingNavigation(controller, completeCallback);
     }
 
+    // A flow may open a camera soon: it will know the camera's shape by then.
+    lookForCameras();
     const QVariantMap config = parseClientConfig(request.ksvConfig);
     const QString authType =
         config.value(kFactorContextKey).toMap().value("authType"_L1).toString();

@@ -38,6 +38,12 @@ RunsTheFullFlowThroughTheVirtualCamera() {
     trap 'kill $(jobs -p) 2>/dev/null || true; "$root/scripts/virtual-camera" stop "$scratch/camera"; rm -rf "$scratch"' EXIT
     # shellcheck disable=SC2046
     export $(cat environment)
+    # Else the demo falls back on the samples. The probe also exits while the cameras are still
+    # being looked up, which must end cleanly every time.
+    for _ in {1..20}; do
+        QT_QPA_PLATFORM=offscreen "$KESTOVA_HOST" --has-camera 2>>probe ||
+            fail "the host did not find the camera: $(tail -n 1 probe)"
+    done
     while read -r line; do
         echo "$line" | tee -a output
         case $line in

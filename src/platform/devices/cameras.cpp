@@ -70,6 +70,12 @@ bool hasCamera(CameraPosition position) {
                                [&](const auto& device) { return device->position() == position; });
 }
 
+void lookForCameras() {
+    if (!playsFiles()) {
+        cameraSystem()->lookForCameras();
+    }
+}
+
 CameraAuthorization cameraAuthorizationStatus() {
     return playsFiles() ? CameraAuthorization::Authorized : cameraSystem()->authorization();
 }

@@ -18,6 +18,8 @@ public:
     virtual ~CameraSystem() = default;
 
     virtual CameraDevices devices() { return {}; }
+    /// Starts the search for the cameras, which takes some tenths of a second. Never waits.
+    virtual void lookForCameras() {}
     virtual CameraAuthorization authorization() { return CameraAuthorization::Authorized; }
     /// Runs on a background thread, and may wait there for the user.
     virtual bool requestAccess() { return authorization() == CameraAuthorization::Authorized; }
@@ -32,6 +34,10 @@ public:
 /// A file set with `setCameraFile` stands in for every camera at its position. Never waits: the
 /// machine's cameras are those that their own thread knows of so far.
 CameraDevices cameraDevices();
+
+/// Starts looking for the machine's cameras, so that they are known by the time a flow opens one.
+/// Until then a camera stands in that knows neither its sizes nor its controls.
+void lookForCameras();
 
 /// A machine without a camera is authorised: there is nothing to refuse.
 CameraAuthorization cameraAuthorizationStatus();

@@ -31,7 +31,8 @@ void confirmLater(const Work& inEffect) {
 class SystemCamera : public CameraDevice {
 public:
     /// Without a source it is the default camera, whichever that turns out to be when it starts:
-    /// one that was asked for before the cameras were known. It knows neither sizes nor controls.
+    /// one that was asked for before the cameras were known. It has no controls, and its sizes are
+    /// those of the default camera once the cameras are known.
     SystemCamera(std::optional<gst::VideoSource> source, CameraPosition position)
         : source_(std::move(source)),
           position_(position),
@@ -41,9 +42,17 @@ public:
 
     CameraPosition position() const override { return position_; }
 
+    /// The default camera's, once the cameras are known; none before.
     QList<QSize> stillSizes() const override {
+        std::optional<gst::VideoSource> source = source_;
+        if (!source) {
+            const std::optional<gst::VideoSources> now = gst::knownVideoSources();
+            if (now && !now->empty()) {
+                source = now->front();
+            }
+        }
         QList<QSize> sizes;
-        for (const gst::VideoFormat& format : source_ ? source_->formats : Formats{}) {
+        for (const gst::VideoFormat& format : source ? source->formats : Formats{}) {
             sizes << format.size;
         }
         return sizes;
@@ -159,13 +168,17 @@ public:
                 std::make_shared<SystemCamera>(first, CameraPosition::Back)};
     }
 
+    void lookForCameras() override {
+        if (gst::mayHaveCameras()) {
+            (void)gst::knownVideoSources();
+        }
+    }
+
     /// Access to a camera that PipeWire offers is PipeWire's to refuse; to a device file, it is
     /// the user's right to open it. Asking also starts the search for cameras, so that they are
     /// known by the time a screen opens one.
     CameraAuthorization authorization() override {
-        if (gst::mayHaveCameras()) {
-            (void)gst::knownVideoSources();
-        }
+        lookForCameras();
         const QFileInfoList files = deviceFiles();
         return files.isEmpty() || std::ranges::any_of(files, &QFileInfo::isWritable)
                    ? CameraAuthorization::Authorized

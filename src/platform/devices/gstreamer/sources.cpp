@@ -27,6 +27,8 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kVideoSourceClass = "Video/Source";
 /// How often the socket is looked at for a PipeWire that has moved or come back.
 constexpr auto kSocketPoll = 200ms;
+/// How long the process's exit waits for the libraries that the directory is loading.
+constexpr auto kExitWait = 2s;
 constexpr QStringView kDefaultPipeWireSocket = u"pipewire-0";
 
 QString textProperty(const GstStructure* properties, const char* name) {
@@ -121,15 +123,23 @@ VideoSources sourcesOf(GstDeviceProvider* provider) {
     return sources;
 }
 
+class SourceDirectory;
+SourceDirectory& directory();
+
 /// Follows the cameras on a thread of its own: those of PipeWire where it runs, else the V4L2
 /// devices, which PipeWire offers where it runs. Each connection to PipeWire gets a provider of its
 /// own; when PipeWire closes the connection, or its socket moves, the next PipeWire gets a new one.
 /// A provider is never stopped, and its connection never closed: PipeWire 0.3 does not survive a
 /// provider that stops while a camera's stream starts, and finds a connection again by its number.
 /// The start waits for as long as PipeWire does not answer; only this thread waits for it.
+///
+/// Starting GStreamer, a provider or a PipeWire connection loads libraries. One that is loaded
+/// while the exiting process finalises the others aborts it, so the exit waits for a load in
+/// progress, for a while, and the thread loads nothing after that.
 class SourceDirectory {
 public:
     SourceDirectory() {
+        std::atexit([] { directory().stopLoading(); });
         std::thread([this] { follow(); }).detach();
     }
 
@@ -145,16 +155,40 @@ public:
     }
 
 private:
+    /// On the exiting thread.
+    void stopLoading() {
+        std::unique_lock lock(mutex_);
+        exiting_ = true;
+        changed_.wait_for(lock, kExitWait, [&] { return !isLoading_; });
+    }
+
+    /// Runs `work`, which may load libraries; once the process exits, this thread stops here.
+    template <typename Work>
+    auto load(Work work) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return !exiting_; });
+            isLoading_ = true;
+        }
+        auto result = work();
+        {
+            const std::lock_guard lock(mutex_);
+            isLoading_ = false;
+        }
+        changed_.notify_all();
+        return result;
+    }
+
     void follow() {
-        if (!initialize()) {
+        if (!load(initialize)) {
             publish(VideoSources{});
             return;
         }
         GMainContext* context = g_main_context_new();
         g_main_context_push_thread_default(context);
         loop_ = g_main_loop_new(context, FALSE);
-        v4l2_ = gst_device_provider_factory_get_by_name("v4l2deviceprovider");
-        if (v4l2_ != nullptr && gst_device_provider_start(v4l2_)) {
+        v4l2_ = load([] { return gst_device_provider_factory_get_by_name("v4l2deviceprovider"); });
+        if (v4l2_ != nullptr && load([&] { return gst_device_provider_start(v4l2_); })) {
             watch(v4l2_);
         }
         for (;;) {
@@ -169,8 +203,11 @@ private:
     void followOnePipeWire() {
         socket_ = pipeWireSocket();
         connection_ = connectTo(socket_);
-        GstDeviceProvider* provider = connection_ >= 0 ? newPipeWireProvider(connection_) : nullptr;
-        pipeWire_ = provider != nullptr && gst_device_provider_start(provider) ? provider : nullptr;
+        GstDeviceProvider* provider =
+            load([&] { return connection_ >= 0 ? newPipeWireProvider(connection_) : nullptr; });
+        pipeWire_ = provider != nullptr && load([&] { return gst_device_provider_start(provider); })
+                        ? provider
+                        : nullptr;
         if (pipeWire_ != nullptr) {
             started_.push_back(pipeWire_);
         } else if (provider != nullptr) {
@@ -265,6 +302,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<VideoSources> sources_;
+    bool isLoading_ = false;
+    bool exiting_ = false;
 };
 
 SourceDirectory& directory() {
