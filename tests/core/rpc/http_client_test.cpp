@@ -48,10 +48,12 @@ TEST_F(HttpClient, SaysWhyNoWholeReplyCame) {
 }
 
 TEST_F(HttpClient, SendsABodyOnceWhenTheServerHangsUpWithoutAnswer) {
-    // A connection that has served a reply is the one that Qt is most eager to try again.
+    // Qt sends a request again on a fresh connection as readily as on one that has served a
+    // reply. The server closes each connection after its reply, and says so: a request sent on a
+    // connection that it had already closed would never reach it.
     const test::RawServer raw([](test::RawServer::Connection& connection, const auto& request) {
         if (request.head.starts_with("GET")) {
-            connection.write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+            connection.write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok");
         }
     });
     const QString url = QString::fromStdString(raw.url("/"));
