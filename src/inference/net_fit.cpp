@@ -17,8 +17,7 @@ std::optional<NetFit> NetFit::read(const ncnn::DataReader& structure) {
 NetFit::NetFit(Graph graph) : graph_(std::make_shared<const Graph>(std::move(graph))) {}
 
 bool NetFit::admits(const ncnn::DataReader& weights) const {
-    Graph graph = *graph_;
-    return readWeights(weights, graph);
+    return checkWeights(weights, *graph_);
 }
 
 bool NetFit::writes(int blob) const {

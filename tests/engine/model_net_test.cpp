@@ -37,6 +37,20 @@ NetFiles doubling() {
     return NetBuilder().convolution(0, 1, 1, {2}, {0}).build();
 }
 
+/// The same net with its weight in 16 bits, `half`, and `pad`, the half that makes them a pair and
+/// is no weight.
+NetFiles doublingInHalves(std::uint16_t half, std::uint16_t pad = 0) {
+    constexpr std::uint32_t kHalfTag = 0x01306B47;
+    constexpr float kBias = 0;
+    NetFiles files = doubling();
+    files.weights.resize(sizeof kHalfTag + 2 * sizeof half + sizeof kBias);
+    std::memcpy(files.weights.data(), &kHalfTag, sizeof kHalfTag);
+    std::memcpy(&files.weights[sizeof kHalfTag], &half, sizeof half);
+    std::memcpy(&files.weights[sizeof kHalfTag + sizeof half], &pad, sizeof pad);
+    std::memcpy(&files.weights[sizeof kHalfTag + 2 * sizeof half], &kBias, sizeof kBias);
+    return files;
+}
+
 ncnn::Mat square(int channels = 1) {
     return matOf(2, 2, Floats(static_cast<std::size_t>(4 * channels), 1));
 }
@@ -46,9 +60,14 @@ bool load(ModelNet& net, const NetFiles& files) {
 }
 
 TEST(ModelNets, ASoundNetRuns) {
-    ModelNet net;
-    ASSERT_TRUE(load(net, doubling()));
-    EXPECT_THAT(NetRun(net, square()).values(1, 4), Optional(ElementsAre(2, 2, 2, 2)));
+    constexpr std::uint16_t kTwo = 0x4000;
+    constexpr std::uint16_t kNaN = 0x7E00;
+    for (const NetFiles& files :
+         {doubling(), doublingInHalves(kTwo), doublingInHalves(kTwo, kNaN)}) {
+        ModelNet net;
+        ASSERT_TRUE(load(net, files));
+        EXPECT_THAT(NetRun(net, square()).values(1, 4), Optional(ElementsAre(2, 2, 2, 2)));
+    }
 }
 
 TEST(ModelNets, AStructureThatTheFormatDoesNotAllowReachesNoRuntime) {
@@ -78,6 +97,7 @@ TEST(ModelNets, WeightsThatAreNotSoundReachNoRuntime) {
         {"8-bit weights", withWord(doubling(), &NetFiles::weights, 0, 0x000D4B38)},
         {"a table of 256 values", withWord(doubling(), &NetFiles::weights, 0, 1)},
         {"an infinite bias behind a clip", clipped},
+        {"an infinite weight in 16 bits", doublingInHalves(0x7C00)},
         {"weights cut short", cutShort},
     };
     for (const auto& [name, files] : cases) {

@@ -1,5 +1,6 @@
 #include "engine/model/security.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -65,13 +66,26 @@ void rotate(Buffer bytes, const Transform& constants, Direction direction) {
     }
 }
 
-/// XORs with `offset` plus a byte that is renewed as position x `seed` + `variant`.
+/// XORs with `offset` plus a byte that is renewed as position x `seed` + `variant`. The position is
+/// one byte, so from the second byte on the key repeats every 256 bytes: XORed from a table, a
+/// model file's megabytes take a vectorised loop instead of a chain of dependent steps.
 void xorProduct(Buffer bytes, const Transform& constants, Direction /*direction*/) {
-    Byte stream = low(constants.seed);
-    Byte position = 0;
-    for (Byte& byte : bytes) {
-        byte ^= low(stream + constants.offset);
-        stream = low(position++ * constants.seed + constants.variant);
+    if (bytes.empty()) {
+        return;
+    }
+    bytes.front() ^= low(constants.seed + constants.offset);
+    std::array<Byte, 256> keys{};
+    for (std::size_t position = 0; position < keys.size(); ++position) {
+        keys[position] =
+            low(static_cast<int>(position) * constants.seed + constants.variant + constants.offset);
+    }
+    const Buffer rest = bytes.subspan(1);
+    for (std::size_t start = 0; start < rest.size(); start += keys.size()) {
+        const std::size_t count = std::min(keys.size(), rest.size() - start);
+        Byte* const run = rest.data() + start;
+        for (std::size_t i = 0; i < count; ++i) {
+            run[i] ^= keys[i];
+        }
     }
 }
 

@@ -37,11 +37,13 @@ Bytes writeRecords(const ModelEntries& entries) {
     return payload;
 }
 
+/// Stored, not compressed: the nets' weights shrink by less than a tenth, while inflating them
+/// took three quarters of loading the face nets. A stored stream is still one that any reader
+/// inflates, and its checksum is still checked.
 Bytes deflated(const Bytes& payload) {
     uLongf size = compressBound(payload.size());
     Bytes stream(size);
-    if (compress2(stream.data(), &size, payload.data(), payload.size(), Z_BEST_COMPRESSION) !=
-        Z_OK) {
+    if (compress2(stream.data(), &size, payload.data(), payload.size(), Z_NO_COMPRESSION) != Z_OK) {
         throw std::bad_alloc();
     }
     stream.resize(size);
