@@ -27,7 +27,8 @@ KESTOVA_EXPORT bool setCameraFile(CameraPosition position, const QString& path,
 KESTOVA_EXPORT void clearCameraFile(CameraPosition position);
 
 /// Whether a capture would find a camera at `position`: a file put there, or one of the machine's
-/// own. Any thread; asking for the machine's cameras may take a few milliseconds.
+/// own. Any thread; the first question waits while the machine's cameras are looked for, some
+/// hundredths of a second and at most one second.
 KESTOVA_EXPORT bool hasCamera(CameraPosition position);
 
 } // namespace kestova

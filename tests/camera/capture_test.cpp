@@ -1,4 +1,5 @@
 #include "camera/camera_fixture.h"
+#include "kestova/camera.h"
 #include "platform/devices/gstreamer/sources.h"
 #include "platform/runtime/literals.h"
 
@@ -108,7 +109,9 @@ TEST_F(Capture, TellsOfAVanishedCameraAndFindsItWhenItComesBack) {
 }
 
 TEST_F(Capture, ListsNoCameraWhenTheSessionHasNone) {
-    // Until the cameras are known, the default one stands in, and only its start can tell.
+    // One who asks is answered once the cameras are known, not by the stand-in.
+    EXPECT_FALSE(hasCamera(CameraPosition::Front));
+    // Until they are known, the default one stands in, and only its start can tell.
     ASSERT_TRUE(waitUntil([] { return gst::knownVideoSources().has_value(); }));
     std::optional<CameraError> error;
     KestovaCameraService::initWithConfig({}, &error);

@@ -11,6 +11,10 @@
 namespace kestova {
 namespace {
 
+/// How long a question about the cameras waits for their first search: a cold start of GStreamer
+/// takes about a tenth of that.
+constexpr std::chrono::milliseconds kCameraSearchLimit = std::chrono::seconds(1);
+
 using FileCameras = std::map<CameraPosition, std::shared_ptr<FileCamera>>;
 
 Guarded<FileCameras>& fileCameras() {
@@ -66,6 +70,11 @@ CameraDevices cameraDevices() {
 }
 
 bool hasCamera(CameraPosition position) {
+    // Until the cameras are known a stand-in answers for them, which could claim one that is not
+    // there. A PipeWire that does not answer gets the stand-in after all.
+    if (!playsFiles()) {
+        cameraSystem()->awaitCameras(kCameraSearchLimit);
+    }
     return std::ranges::any_of(cameraDevices(),
                                [&](const auto& device) { return device->position() == position; });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/devices/camera_device.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,8 @@ public:
     virtual CameraDevices devices() { return {}; }
     /// Starts the search for the cameras, which takes some tenths of a second. Never waits.
     virtual void lookForCameras() {}
+    /// Waits for the search, for at most `limit`: for one who asks about the cameras themselves.
+    virtual void awaitCameras(std::chrono::milliseconds /*limit*/) {}
     virtual CameraAuthorization authorization() { return CameraAuthorization::Authorized; }
     /// Runs on a background thread, and may wait there for the user.
     virtual bool requestAccess() { return authorization() == CameraAuthorization::Authorized; }

@@ -174,6 +174,12 @@ public:
         }
     }
 
+    void awaitCameras(std::chrono::milliseconds limit) override {
+        if (gst::mayHaveCameras()) {
+            (void)gst::findVideoSource({}, std::chrono::steady_clock::now() + limit);
+        }
+    }
+
     /// Access to a camera that PipeWire offers is PipeWire's to refuse; to a device file, it is
     /// the user's right to open it. Asking also starts the search for cameras, so that they are
     /// known by the time a screen opens one.

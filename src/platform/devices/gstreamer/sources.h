@@ -38,9 +38,9 @@ using VideoSources = std::vector<VideoSource>;
 /// yet to hear of any since it started or since PipeWire came back.
 std::optional<VideoSources> knownVideoSources();
 
-/// A background thread; never the main one. The camera whose key is `key`, or the default one for
-/// an empty key, once the thread has heard of the cameras. Absent when it is not listed, or when
-/// nothing was heard by `until`.
+/// A background thread, or a caller that asked to wait. The camera whose key is `key`, or the
+/// default one for an empty key, once the thread has heard of the cameras. Absent when it is not
+/// listed, or when nothing was heard by `until`.
 std::optional<VideoSource> findVideoSource(const QString& key,
                                            std::chrono::steady_clock::time_point until);
 
