@@ -36,9 +36,24 @@ struct Rows {
 struct Parameters {
     const float* weights;
     const float* bias;
+    /// The slopes of a PReLU that follows the clamp, or null.
+    const float* slopes;
     __m256 min;
     __m256 max;
 };
+
+/// The sums of channels `lane` to `lane + 7`, as they are stored.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 finish(__m256 sums,
+                                                                 const Parameters& with,
+                                                                 std::size_t lane) {
+    const __m256 clamped = _mm256_min_ps(_mm256_max_ps(sums, with.min), with.max);
+    if (with.slopes == nullptr) {
+        return clamped;
+    }
+    const __m256 negative = _mm256_cmp_ps(clamped, _mm256_setzero_ps(), _CMP_LT_OQ);
+    return _mm256_blendv_ps(clamped, _mm256_mul_ps(clamped, _mm256_loadu_ps(with.slopes + lane)),
+                            negative);
+}
 
 /// One output pixel from the taps `first` to `last` (exclusive) of each row, which start at column
 /// `left`. `Blocks` is the count of 8 channels when it is known, and 0 otherwise.
@@ -62,7 +77,7 @@ template <std::size_t Blocks>
                 sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(value), weight));
             }
         }
-        _mm256_storeu_ps(out + lane, _mm256_min_ps(_mm256_max_ps(sum, with.min), with.max));
+        _mm256_storeu_ps(out + lane, finish(sum, with, lane));
     }
 }
 
@@ -126,8 +141,7 @@ template <std::size_t Blocks, std::size_t Stride, std::size_t Run>
                                     std::make_index_sequence<kColumns>());
         }
         for (std::size_t i = 0; i < Run; ++i) {
-            _mm256_storeu_ps(out + i * channels + lane,
-                             _mm256_min_ps(_mm256_max_ps(sums[i], with.min), with.max));
+            _mm256_storeu_ps(out + i * channels + lane, finish(sums[i], with, lane));
         }
     }
 }
@@ -188,9 +202,11 @@ RowKernel kernelFor(std::size_t channels) {
 }
 
 [[gnu::target("avx2")]] Parameters parametersOf(const std::vector<float>& weights,
-                                                const std::vector<float>& bias, float min,
+                                                const std::vector<float>& bias,
+                                                const std::vector<float>& slopes, float min,
                                                 float max) {
-    return {weights.data(), bias.data(), _mm256_set1_ps(min), _mm256_set1_ps(max)};
+    return {weights.data(), bias.data(), slopes.empty() ? nullptr : slopes.data(),
+            _mm256_set1_ps(min), _mm256_set1_ps(max)};
 }
 
 } // namespace
@@ -223,9 +239,22 @@ Depthwise::Depthwise(const Layer& layer, const Shape& input, const Shape& output
     }
 }
 
+bool Depthwise::absorb(const Layer& next) {
+    const std::size_t channels = output_.channels;
+    const auto count = next.weights.size();
+    if (next.type != LayerType::PReLU || !slopes_.empty() || (count != 1 && count != channels)) {
+        return false;
+    }
+    slopes_.resize(channels);
+    for (std::size_t c = 0; c < channels; ++c) {
+        slopes_[c] = next.weights[count == 1 ? 0 : c];
+    }
+    return true;
+}
+
 void Depthwise::run(const float* input, float* output) {
     const std::size_t channels = input_.channels;
-    const Parameters with = parametersOf(weights_, bias_, min_, max_);
+    const Parameters with = parametersOf(weights_, bias_, slopes_, min_, max_);
     const RowKernel kernel = stride_ == 1 ? kernelFor<1>(channels) : kernelFor<2>(channels);
     for (std::size_t y = 0; y < output_.height; ++y) {
         const Rows rows{windowRows(input, input_, y, stride_, padding_, zeros_), input_.width,

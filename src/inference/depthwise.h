@@ -19,6 +19,9 @@ public:
 
     Depthwise(const Layer& layer, const Shape& input, const Shape& output);
 
+    /// A PReLU after the layer, applied as each value is stored.
+    bool absorb(const Layer& next) override;
+
     void run(const float* input, float* output) override;
 
 private:
@@ -31,6 +34,8 @@ private:
     /// By tap, then channel.
     std::vector<float> weights_;
     std::vector<float> bias_;
+    /// A PReLU's, by channel; empty without one.
+    std::vector<float> slopes_;
     /// Stands for a row above or below the input.
     std::vector<float> zeros_;
 };

@@ -23,6 +23,9 @@ public:
     /// Reads `input` of the layer's input shape and writes `output` of its output shape.
     virtual void run(const float* input, float* output) = 0;
 
+    /// Whether the kernel takes over `next`, the layer that alone reads its output, so that the two
+    /// run as one and the values between them are never written out.
+    virtual bool absorb(const Layer& /*next*/) { return false; }
     /// Whether the kernel reads planes as fast as channel-last values, so that a net whose first
     /// layer it is need not reorder its input.
     virtual bool readsPlanes() const { return false; }

@@ -147,8 +147,10 @@ std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std
     Plan plan;
     plan.inputShape_ = input;
     Layout layout{graph, *shapes, findOrigins(graph), std::vector<int>(graph.layers.size()), {}};
-    // A layer of our own is a step by itself; the layers between such layers make one step each.
+    // A layer of our own is a step by itself, with the layer after it if its kernel takes that
+    // over; the layers between such steps make one step each.
     bool afterOwn = true;
+    std::vector<bool> absorbed(graph.layers.size());
     for (std::size_t i = 0; i < graph.layers.size(); ++i) {
         const Layer& layer = graph.layers[i];
         if (layer.inputs.empty()) {
@@ -161,8 +163,21 @@ std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std
             plan.steps_.emplace_back();
         }
         afterOwn = own != nullptr;
+        const int step = static_cast<int>(plan.steps_.size()) - 1;
+        layout.stepOf[i] = step;
+        // A blob feeds one layer at most, so the next layer alone reads this one's output when it
+        // takes it, and only a wanted output must still be written.
+        if (own && i + 1 < graph.layers.size() && layer.outputs.size() == 1 &&
+            !outputs.contains(layer.outputs.front())) {
+            const Layer& next = graph.layers[i + 1];
+            if (next.inputs.size() == 1 && next.outputs.size() == 1 &&
+                next.inputs.front() == layer.outputs.front() && own->absorb(next)) {
+                ++i;
+                layout.stepOf[i] = step;
+                absorbed[i] = true;
+            }
+        }
         plan.steps_.back().own = std::move(own);
-        layout.stepOf[i] = static_cast<int>(plan.steps_.size()) - 1;
     }
 
     const auto buffer = [&](int origin) {
@@ -183,8 +198,10 @@ std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std
         const Layer& layer = graph.layers[i];
         if (layout.stepOf[i] != kNoStep) {
             Step& step = plan.steps_[static_cast<std::size_t>(layout.stepOf[i])];
-            if (step.own) {
+            if (step.own && !absorbed[i]) {
                 step.from = buffer(layout.originOf(layer.inputs.front()));
+            }
+            if (step.own) {
                 step.to = buffer(layer.outputs.front());
             }
         }

@@ -47,6 +47,8 @@ struct Block {
     std::size_t side;
     /// The outputs of the block that exist, up to `kBlock`.
     std::size_t outputs;
+    /// The slopes of a PReLU that the block applies after clamping, or null.
+    const float* slopes;
     __m256 min;
     __m256 max;
 };
@@ -56,7 +58,12 @@ struct Block {
 /// on XNNPACK.
 [[gnu::target("avx2,fma")]] inline void store(__m256 sums, const Block& with, std::size_t first,
                                               float* out) {
-    const __m256 clamped = _mm256_min_ps(_mm256_max_ps(sums, with.min), with.max);
+    __m256 clamped = _mm256_min_ps(_mm256_max_ps(sums, with.min), with.max);
+    if (with.slopes != nullptr) {
+        const __m256 negative = _mm256_cmp_ps(clamped, _mm256_setzero_ps(), _CMP_LT_OQ);
+        const __m256 sloped = _mm256_mul_ps(clamped, _mm256_loadu_ps(with.slopes + first));
+        clamped = _mm256_blendv_ps(clamped, sloped, negative);
+    }
     if (first + kLanes <= with.outputs) {
         _mm256_storeu_ps(out + first, clamped);
     } else {
@@ -126,9 +133,16 @@ constexpr std::array<std::array<TileKernel, 2>, kTile> kKernels{{
 
 [[gnu::target("avx2")]] Block blockOf(const float* weights, const float* bias, std::size_t rowStep,
                                       std::size_t rowLength, std::size_t side, std::size_t outputs,
-                                      float min, float max) {
-    return {
-        weights, bias, rowStep, rowLength, side, outputs, _mm256_set1_ps(min), _mm256_set1_ps(max)};
+                                      const float* slopes, float min, float max) {
+    return {weights,
+            bias,
+            rowStep,
+            rowLength,
+            side,
+            outputs,
+            slopes,
+            _mm256_set1_ps(min),
+            _mm256_set1_ps(max)};
 }
 
 } // namespace
@@ -171,6 +185,19 @@ TiledConvolution::TiledConvolution(const Layer& layer, const Shape& input, const
     }
 }
 
+bool TiledConvolution::absorb(const Layer& next) {
+    const std::size_t outputs = output_.channels;
+    const auto count = next.weights.size();
+    if (next.type != LayerType::PReLU || !slopes_.empty() || (count != 1 && count != outputs)) {
+        return false;
+    }
+    slopes_.assign(bias_.size(), 0);
+    for (std::size_t o = 0; o < outputs; ++o) {
+        slopes_[o] = next.weights[count == 1 ? 0 : o];
+    }
+    return true;
+}
+
 void TiledConvolution::run(const float* input, float* output) {
     const std::size_t channels = input_.channels;
     const std::size_t width = input_.width + 2 * padding_;
@@ -192,7 +219,8 @@ void TiledConvolution::run(const float* input, float* output) {
     for (std::size_t first = 0; first < outputs; first += kBlock) {
         const std::size_t count = std::min(kBlock, outputs - first);
         const Block with = blockOf(weights_.data() + first * perOutput, bias_.data() + first,
-                                   rowStep, side_ * channels, side_, count, min_, max_);
+                                   rowStep, side_ * channels, side_, count,
+                                   slopes_.empty() ? nullptr : slopes_.data() + first, min_, max_);
         const std::size_t registers = (count + kLanes - 1) / kLanes;
         // The next output pixel's row and column, counted without a division.
         std::size_t y = 0;

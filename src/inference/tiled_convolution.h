@@ -24,6 +24,9 @@ public:
     /// On any processor with AVX2 and fused multiply-add.
     TiledConvolution(const Layer& layer, const Shape& input, const Shape& output);
 
+    /// A PReLU after the layer, applied as each value is stored.
+    bool absorb(const Layer& next) override;
+
     void run(const float* input, float* output) override;
 
 private:
@@ -39,6 +42,8 @@ private:
     std::vector<float> weights_;
     /// With zeros to a whole block.
     std::vector<float> bias_;
+    /// A PReLU's, by output, with zeros to a whole block; empty without one.
+    std::vector<float> slopes_;
     /// The input inside its border of zeros, when the layer pads it.
     std::vector<float> padded_;
 };

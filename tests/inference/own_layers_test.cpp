@@ -367,6 +367,81 @@ TEST(TiledConvolution, GivesWhatPlainLoopsGive) {
     }
 }
 
+Layer preluOf(std::size_t slopes, std::mt19937& random) {
+    Layer layer{.type = LayerType::PReLU, .weightCount = static_cast<int>(slopes)};
+    layer.weights.resize(slopes);
+    fillRandomly(layer.weights, random);
+    return layer;
+}
+
+std::vector<float> plainPrelu(std::vector<float> values, const Layer& prelu, std::size_t channels) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const float slope = prelu.weights[prelu.weights.size() == 1 ? 0 : i % channels];
+        values[i] = values[i] < 0 ? values[i] * slope : values[i];
+    }
+    return values;
+}
+
+// The layers of the anti-spoof net: convolutions of converted channel counts, then a PReLU.
+TEST(OwnLayers, ApplyThePreluAfterThemAsPlainLoopsDo) {
+    if (!hasAvx2AndFma()) {
+        GTEST_SKIP() << "XNNPACK runs these layers without AVX2 and FMA";
+    }
+    const Activation none;
+    const Activation clip{.kind = Activation::Kind::Clip, .min = -0.5F, .max = 0.25F};
+    struct PreluCase {
+        TiledCase convolution;
+        /// A depthwise layer of `convolution.outputs` channels instead, when set.
+        bool depthwise;
+        std::size_t slopes;
+    };
+    const PreluCase cases[] = {
+        {{32, 104, 5, 7, 1, 1, 0, none}, false, 104}, {{16, 26, 4, 5, 1, 1, 0, none}, false, 26},
+        {{8, 13, 5, 5, 3, 2, 1, clip}, false, 1},     {{0, 104, 6, 5, 3, 2, 1, none}, true, 104},
+        {{0, 16, 4, 4, 3, 1, 1, clip}, true, 1},
+    };
+    std::mt19937 random(5);
+    for (const PreluCase& example : cases) {
+        const TiledCase& shape = example.convolution;
+        SCOPED_TRACE(testing::Message() << shape.inputs << " to " << shape.outputs << ", window "
+                                        << shape.side << ", " << example.slopes << " slopes");
+        const Layer prelu = preluOf(example.slopes, random);
+        Layer layer;
+        Shape input;
+        Shape output;
+        std::unique_ptr<OwnLayer> fast;
+        if (example.depthwise) {
+            const Case depthwise{shape.outputs, shape.height,  shape.width,
+                                 shape.stride,  shape.padding, shape.activation};
+            layer = depthwiseLayer(depthwise, random);
+            input = {shape.height, shape.width, shape.outputs};
+            output = outputOf(depthwise);
+            fast = std::make_unique<Depthwise>(layer, input, output);
+        } else {
+            layer = tiledLayer(shape, random);
+            input = {shape.height, shape.width, shape.inputs};
+            output = outputOf(shape);
+            fast = std::make_unique<TiledConvolution>(layer, input, output);
+        }
+        std::vector<float> in(input.size());
+        fillRandomly(in, random);
+        const std::vector<float> plain =
+            plainPrelu(example.depthwise ? plainDepthwise(layer, input, output, in)
+                                         : plainTiledConvolution(layer, input, output, in),
+                       prelu, output.channels);
+
+        EXPECT_FALSE(fast->absorb(Layer{.type = LayerType::ReLU})) << "no PReLU";
+        EXPECT_FALSE(fast->absorb(preluOf(output.channels + 1, random))) << "other slopes";
+        ASSERT_TRUE(fast->absorb(prelu));
+        EXPECT_FALSE(fast->absorb(prelu)) << "a second PReLU";
+        std::vector<float> out(output.size(), 7);
+        fast->run(in.data(), out.data());
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            ASSERT_EQ(out[i], plain[i]) << "value " << i;
+        }
+    }
+}
+
 TEST(TiledConvolution, TakesOnlyConvolutionsOfOneGroupWhereXnnpackLacksAvx512) {
     std::mt19937 random(3);
     const Shape input{8, 8, 8};
@@ -472,13 +547,34 @@ NetFiles sharedInputNet(int activation) {
         .build();
 }
 
+/// A 1 x 1 convolution of 13 channels and a depthwise one of 16, each followed by a PReLU, as in
+/// the anti-spoof net. With `activation` 2 and a slope of 1, XNNPACK runs them all.
+NetFiles preluNet(int activation) {
+    std::mt19937 random(17);
+    const auto some = [&](std::size_t count) { return someValues(count, random); };
+    LayerParameters pointwise = windowOf(1, 1, activation);
+    pointwise.erase(4);
+    return NetBuilder()
+        .convolution(0, 1, 1, some(13 * 3), some(13), pointwise)
+        .layer(LayerKind::PReLU, {1}, {2}, {{0, 13}})
+        .plainWeights(some(13))
+        .convolution(2, 3, 1, some(16 * 13), some(16), pointwise)
+        .convolution(3, 4, 3, some(16 * 9), some(16), windowOf(1, 16, activation),
+                     LayerKind::DepthWise)
+        .layer(LayerKind::PReLU, {4}, {5}, {{0, 1}})
+        .plainWeights(some(1))
+        .build();
+}
+
 TEST(OwnLayers, RunBetweenXnnpacksStepsAsXnnpackWould) {
     const ncnn::Mat input = matOf(9, 7, Floats(3 * 63, 0.5F));
     struct Net {
         NetFiles (*files)(int activation);
         int blobs[2];
     };
-    for (const Net& net : {Net{mixedNet, {2, 11}}, Net{sharedInputNet, {3, 5}}}) {
+    // A wanted blob 1 keeps its PReLU out of the convolution before it.
+    for (const Net& net :
+         {Net{mixedNet, {2, 11}}, Net{sharedInputNet, {3, 5}}, Net{preluNet, {1, 5}}}) {
         ncnn::Net ours;
         ncnn::Net xnnpack;
         ASSERT_TRUE(load(ours, net.files(0)));
