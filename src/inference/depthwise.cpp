@@ -240,16 +240,12 @@ Depthwise::Depthwise(const Layer& layer, const Shape& input, const Shape& output
 }
 
 bool Depthwise::absorb(const Layer& next) {
-    const std::size_t channels = output_.channels;
-    const auto count = next.weights.size();
-    if (next.type != LayerType::PReLU || !slopes_.empty() || (count != 1 && count != channels)) {
-        return false;
+    std::optional<std::vector<float>> slopes =
+        slopes_.empty() ? preluSlopesOf(next, output_.channels, output_.channels) : std::nullopt;
+    if (slopes) {
+        slopes_ = std::move(*slopes);
     }
-    slopes_.resize(channels);
-    for (std::size_t c = 0; c < channels; ++c) {
-        slopes_[c] = next.weights[count == 1 ? 0 : c];
-    }
-    return true;
+    return slopes.has_value();
 }
 
 void Depthwise::run(const float* input, float* output) {

@@ -48,6 +48,19 @@ std::optional<std::array<float, 2>> clampOf(const Activation& activation) {
     }
 }
 
+std::optional<std::vector<float>> preluSlopesOf(const Layer& next, std::size_t outputs,
+                                                std::size_t width) {
+    const std::size_t count = next.weights.size();
+    if (next.type != LayerType::PReLU || (count != 1 && count != outputs)) {
+        return std::nullopt;
+    }
+    std::vector<float> slopes(width, 0);
+    for (std::size_t o = 0; o < outputs; ++o) {
+        slopes[o] = next.weights[count == 1 ? 0 : o];
+    }
+    return slopes;
+}
+
 std::array<const float*, 3> windowRows(const float* input, const Shape& shape,
                                        std::size_t outputRow, std::size_t stride,
                                        std::size_t padding, const std::vector<float>& zeros) {

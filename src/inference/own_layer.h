@@ -39,6 +39,11 @@ std::unique_ptr<OwnLayer> ownLayerFor(const Layer& layer, const Shape& input, co
 /// The limits that the activation clamps to, when a kernel can apply it as it stores its results.
 std::optional<std::array<float, 2>> clampOf(const Activation& activation);
 
+/// The slopes of `next`, one for each of `outputs` and zeros up to `width`, when it is a PReLU that
+/// a kernel with that many outputs can apply as it stores its results.
+std::optional<std::vector<float>> preluSlopesOf(const Layer& next, std::size_t outputs,
+                                                std::size_t width);
+
 /// For each output row of a 3 x 3 window, the input rows that it reads, at their column 0; a row
 /// above or below the input is `zeros`.
 std::array<const float*, 3> windowRows(const float* input, const Shape& shape,

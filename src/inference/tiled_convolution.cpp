@@ -186,16 +186,12 @@ TiledConvolution::TiledConvolution(const Layer& layer, const Shape& input, const
 }
 
 bool TiledConvolution::absorb(const Layer& next) {
-    const std::size_t outputs = output_.channels;
-    const auto count = next.weights.size();
-    if (next.type != LayerType::PReLU || !slopes_.empty() || (count != 1 && count != outputs)) {
-        return false;
+    std::optional<std::vector<float>> slopes =
+        slopes_.empty() ? preluSlopesOf(next, output_.channels, bias_.size()) : std::nullopt;
+    if (slopes) {
+        slopes_ = std::move(*slopes);
     }
-    slopes_.assign(bias_.size(), 0);
-    for (std::size_t o = 0; o < outputs; ++o) {
-        slopes_[o] = next.weights[count == 1 ? 0 : o];
-    }
-    return true;
+    return slopes.has_value();
 }
 
 void TiledConvolution::run(const float* input, float* output) {
