@@ -32,7 +32,8 @@ RunsTheFullFlowUnattended() {
 
 # As the README has a user without a webcam try it: the stand-in with its defaults, which the user
 # turns whenever the flow asks for what it shows next: the card's front, its back, the face.
-RunsTheFullFlowThroughTheVirtualCamera() {
+# through_virtual_camera VERDICT [OPTION]...
+through_virtual_camera() {
     local line status=0
     "$root/scripts/virtual-camera" start "$scratch/camera" >environment
     trap 'kill $(jobs -p) 2>/dev/null || true; "$root/scripts/virtual-camera" stop "$scratch/camera"; rm -rf "$scratch"' EXIT
@@ -50,10 +51,19 @@ RunsTheFullFlowThroughTheVirtualCamera() {
         'capture: '*' ended with '*) ;;
         'capture: '*) "$root/scripts/virtual-camera" turn "$scratch/camera" ;;
         esac
-    done < <("$root/scripts/demo" --screenshots screens 2>&1)
+    done < <("$root/scripts/demo" --screenshots screens "${@:2}" 2>&1)
     wait $! || status=$?
     [[ $status == 0 ]] || fail "the demo exited with $status"
-    [[ $(tail -n 1 output) == 'result: completed K9001' ]] || fail "its last line is not the verdict"
+    [[ $(tail -n 1 output) == "result: completed $1" ]] || fail "its last line is not the verdict"
+}
+
+RunsTheFullFlowThroughTheVirtualCamera() {
+    through_virtual_camera K9001
+}
+
+# The document flow opens the camera at once, while the cameras are still being looked up.
+RunsTheDocumentFlowThroughTheVirtualCamera() {
+    through_virtual_camera K9003 --flow document
 }
 
 FailsWithTheFlowOfAnotherGateway() {

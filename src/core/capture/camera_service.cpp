@@ -97,8 +97,9 @@ std::optional<CameraError> KestovaCameraService::setUp(const QVariantMap& config
         return CameraError{CameraErrorCode::PresetRefused,
                            u"Unsupported session preset: %1"_s.arg(preset)};
     }
+    const auto fill = enumValue(config, KestovaCameraInitKeyPictureFill, PictureFill::Crop);
     const auto camera = chooseCamera(
-        enumValue(config, KestovaCameraInitKeyCaptureDevicePosition, CameraPosition::Front));
+        enumValue(config, KestovaCameraInitKeyCaptureDevicePosition, CameraPosition::Front), fill);
     if (!camera) {
         return CameraError{CameraErrorCode::NoDevice,
                            u"Given camera position has no capture devices available"_s};
@@ -111,15 +112,19 @@ std::optional<CameraError> KestovaCameraService::setUp(const QVariantMap& config
     device_ = camera;
     frameSize_ = *size;
     mode_ = enumValue(config, KestovaCameraInitKeyMode, CameraMode::Video);
-    pictureFill_ = enumValue(config, KestovaCameraInitKeyPictureFill, PictureFill::Crop);
+    pictureFill_ = fill;
     previewLayer_->setMirrored(camera->position() == CameraPosition::Front);
     unlockWhiteBalanceAndExposure();
     camera->setZoomFactor(std::min(zoomValue_, camera->maxZoomFactor()));
     return std::nullopt;
 }
 
-std::shared_ptr<CameraDevice> KestovaCameraService::chooseCamera(CameraPosition position) {
-    CameraDevices devices = cameraDevices();
+std::shared_ptr<CameraDevice> KestovaCameraService::chooseCamera(CameraPosition position,
+                                                                 PictureFill fill) {
+    // The band is cut to the shape of the camera's picture, which a stand-in for a camera that is
+    // still being looked for does not know: a camera opened just after the flow began would fill
+    // the frame with a crop instead, for as long as it runs.
+    CameraDevices devices = fill == PictureFill::WideBand ? knownCameraDevices() : cameraDevices();
     std::erase_if(devices, [&](const auto& device) { return device->position() != position; });
     if (position == CameraPosition::Back) {
         for (const auto& [kind, zoom] : kBackCameraZooms) {

@@ -171,7 +171,7 @@ private:
     KestovaCameraService() = default;
 
     std::optional<CameraError> setUp(const QVariantMap& config);
-    std::shared_ptr<CameraDevice> chooseCamera(CameraPosition position);
+    std::shared_ptr<CameraDevice> chooseCamera(CameraPosition position, PictureFill fill);
     static void deliver(const std::weak_ptr<KestovaCameraService>& service,
                         const CameraFrame& frame);
     static void reportLoss(const std::weak_ptr<KestovaCameraService>& service, quint64 start);

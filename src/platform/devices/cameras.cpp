@@ -69,13 +69,18 @@ CameraDevices cameraDevices() {
     return devices;
 }
 
-bool hasCamera(CameraPosition position) {
-    // Until the cameras are known a stand-in answers for them, which could claim one that is not
-    // there. A PipeWire that does not answer gets the stand-in after all.
+CameraDevices knownCameraDevices() {
+    // A PipeWire that does not answer gets the stand-in after all.
     if (!playsFiles()) {
         cameraSystem()->awaitCameras(kCameraSearchLimit);
     }
-    return std::ranges::any_of(cameraDevices(),
+    return cameraDevices();
+}
+
+bool hasCamera(CameraPosition position) {
+    // Until the cameras are known a stand-in answers for them, which could claim one that is not
+    // there.
+    return std::ranges::any_of(knownCameraDevices(),
                                [&](const auto& device) { return device->position() == position; });
 }
 

@@ -38,6 +38,10 @@ public:
 /// machine's cameras are those that their own thread knows of so far.
 CameraDevices cameraDevices();
 
+/// As `cameraDevices`, once the machine's cameras are known: it waits for their first search, a
+/// second at most, for one who needs their shapes before it opens one.
+CameraDevices knownCameraDevices();
+
 /// Starts looking for the machine's cameras, so that they are known by the time a flow opens one.
 /// Until then a camera stands in that knows neither its sizes nor its controls.
 void lookForCameras();

@@ -294,6 +294,23 @@ TEST_F(WidePictures, LieNearlyWholeOnABandOfTheDocumentsFramesUnderItsFrame) {
     expectPictureFrom(1200, 1919);
 }
 
+TEST_F(WidePictures, AreBandedAlsoWhenTheCameraIsOpenedWhileTheMachineLooksForIt) {
+    camera.change([](CameraState& state) { state.known = false; });
+    open(portraitVideoConfig(kSessionPreset1920x1080, CameraPosition::Back, PictureFill::WideBand));
+    EXPECT_TRUE(waitUntilAsked({1080, 720}));
+    EXPECT_TRUE(waitForBandFrom(600, 1319));
+    EXPECT_EQ(service->wideBandRect(), QRect(QPoint(0, 600), QPoint(1079, 1319)));
+
+    // A face's frames are a crop whatever the shape: they wait for no search.
+    camera.change([](CameraState& state) {
+        state.known = false;
+        state.searchesAwaited = 0;
+    });
+    open(portraitVideoConfig(kSessionPreset640x480, CameraPosition::Front));
+    EXPECT_TRUE(waitUntilAsked({480, 640}));
+    EXPECT_EQ(camera.state().searchesAwaited, 0);
+}
+
 TEST_F(WidePictures, StillFillTheFramesOfAFaceAndAnUprightPictureFillsADocumentsToo) {
     open(portraitVideoConfig(kSessionPreset640x480, CameraPosition::Front));
     EXPECT_TRUE(waitUntilAsked({480, 640}));

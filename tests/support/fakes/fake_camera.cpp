@@ -13,6 +13,13 @@ class FakeCamera::System : public CameraSystem, public std::enable_shared_from_t
 public:
     CameraDevices devices() override;
 
+    void awaitCameras(std::chrono::milliseconds) override {
+        state.with([](State& now) {
+            now.known = true;
+            ++now.searchesAwaited;
+        });
+    }
+
     CameraAuthorization authorization() override { return state.get().authorization; }
 
     bool requestAccess() override {
@@ -62,7 +69,10 @@ public:
         return position_ == CameraPosition::Back ? now().backKind : CameraKind::WideAngle;
     }
     QList<QSize> stillSizes() const override { return {{640, 480}, {4032, 3024}, {3024, 4032}}; }
-    QSize pictureSize() const override { return now().pictureSize; }
+    QSize pictureSize() const override {
+        const State state = now();
+        return state.known ? state.pictureSize : QSize();
+    }
     bool isUsable() const override { return now().usable; }
 
     Feed start(QSize size, FrameSink sink) override { return startWatching(size, sink, {}); }

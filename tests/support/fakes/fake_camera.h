@@ -43,6 +43,9 @@ public:
         double maxZoom = 10;
         /// The shape of its pictures: by default that of a phone's camera, held upright.
         QSize pictureSize{1080, 1920};
+        /// False while the machine is still looking for its cameras: the camera stands in with no
+        /// shape until someone waits for the search, which then ends.
+        bool known = true;
 
         // What the SDK has done.
         int runningFeeds = 0;
@@ -50,6 +53,7 @@ public:
         int framesSent = 0;
         int lossesTold = 0;
         int settingsOpened = 0;
+        int searchesAwaited = 0;
         CameraPosition startedPosition = CameraPosition::Unspecified;
         bool torch = false;
         bool focusLocked = false;
