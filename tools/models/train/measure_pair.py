@@ -3,7 +3,9 @@
 own recipe (its crops from the engine's face box), on genuine faces and simulated attacks.
 
 Prints, for each set, how many frames the engine refuses (score above 0.5), and the share of
-decisions on which the pair inside the engine's net and the pair by its recipe agree."""
+decisions on which the pair inside the engine's net and the pair by its recipe agree: on every
+frame with a face, and on those that pass every check of a capture (message 0), the only frames
+whose score a capture can finish on."""
 
 import argparse
 import json
@@ -107,6 +109,10 @@ def material(photos, backgrounds, seed):
         yield f"{folder}: simulated attack filling the frame", webcam(cv2.resize(shown, PORTRAIT))
 
 
+def _share(values):
+    return f"{np.mean(values):.1%}" if len(values) else "-"
+
+
 def inspect(tool, model, files):
     command = [tool, "face", "--model", model, *map(str, files)]
     lines = subprocess.run(command, check=True, capture_output=True, text=True).stdout
@@ -157,24 +163,35 @@ def main():
             frame = frames[record["file"]]
             frame = frame[record["frame"]] if isinstance(frame, list) else frame
             box = record["attributes"]["box"]
-            row = rows.setdefault(name, {"frames": 0, "engine": 0, "inside": [], "recipe": []})
-            row["frames"] += 1
-            row["engine"] += record["attributes"]["prism"] > THRESHOLD
+            row = rows.setdefault(name, {"engine": [], "passed": [], "inside": [], "recipe": []})
+            row["engine"].append(record["attributes"]["prism"] > THRESHOLD)
+            row["passed"].append(record["message"] == 0)
             row["inside"].append(inside_real(states, frame, box))
             row["recipe"].append(recipe_real(states, frame, box))
 
     at = pair.REAL_AT_EVEN
-    print(f"| set | frames | engine refuses | pair inside: real below {at} | by recipe | agree |")
-    print("|---|---|---|---|---|---|")
+    print(
+        f"| set | frames | engine refuses | pair inside: real below {at} | by recipe | agree | "
+        "passing the checks | engine refuses | agree |"
+    )
+    print("|---|---|---|---|---|---|---|---|---|")
+    totals = {"all": [], "passing": []}
     for name, row in rows.items():
         inside, recipe = np.array(row["inside"]), np.array(row["recipe"])
-        agree = np.mean((inside < at) == (recipe < at))
+        engine, passed = np.array(row["engine"]), np.array(row["passed"])
+        agree = (inside < at) == (recipe < at)
+        totals["all"] += list(agree)
+        totals["passing"] += list(agree[passed])
         print(
-            f"| {name} | {row['frames']} | {row['engine']} | {np.sum(inside < at)} | "
-            f"{np.sum(recipe < at)} | {agree:.1%} |"
+            f"| {name} | {len(agree)} | {np.sum(engine)} | {np.sum(inside < at)} | "
+            f"{np.sum(recipe < at)} | {np.mean(agree):.1%} | {np.sum(passed)} | "
+            f"{np.sum(engine[passed])} | {_share(agree[passed])} |"
         )
+    for frames, agree in totals.items():
+        print(f"Agreement, {frames} frames: {np.sum(agree)} of {len(agree)} ({_share(agree)})")
     if options.save:
-        values = {f"{n}|{k}": np.array(v[k]) for n, v in rows.items() for k in ("inside", "recipe")}
+        keys = ("inside", "recipe", "passed")
+        values = {f"{n}|{k}": np.array(v[k]) for n, v in rows.items() for k in keys}
         np.savez(options.save, **values)
 
 

@@ -241,8 +241,9 @@ class Writer:
                 continue
             for target in targets:
                 names[target] = self.blob()
-            self.layers.append((kind, [names[b] for b in sources], [names[b] for b in targets],
-                                parameters))
+            self.layers.append(
+                (kind, [names[b] for b in sources], [names[b] for b in targets], parameters)
+            )
         self.weights += weights
         return names[max(names)]
 
@@ -254,8 +255,18 @@ def _widened(values, count, dim=0):
     return torch.cat([values, torch.zeros(shape)], dim)
 
 
-def _write_cb(writer, state, prefix, blob, stride=1, padding=0, groups=1, prelu=True, inputs=None,
-              outputs=None):
+def _write_cb(
+    writer,
+    state,
+    prefix,
+    blob,
+    stride=1,
+    padding=0,
+    groups=1,
+    prelu=True,
+    inputs=None,
+    outputs=None,
+):
     """`inputs` and `outputs` widen the layer with units that read and give nothing."""
     weight, bias = _folded(state, prefix + ".bn", state[prefix + ".conv.weight"])
     slopes = state.get(prefix + ".prelu.weight")
@@ -356,4 +367,3 @@ def fused_writer(states, own=None):
         weight = torch.tensor([[0.0, -1.0], [0.0, 1.0]])
         writer.dense(blob, weight, torch.tensor([1.0, 0.0]))
     return writer
-
