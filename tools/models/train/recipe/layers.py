@@ -3,6 +3,7 @@
 import itertools
 import math
 import struct
+from pathlib import Path
 
 import numpy as np
 import torch
@@ -31,6 +32,24 @@ DEPTHWISE_CONVOLUTION = 42
 
 # Every net trains on (pixel - MEAN) * SCALE, whatever the engine will feed it.
 MEAN, SCALE = 127.5, 1 / 128
+
+
+def _has_bfloat16_instructions():
+    try:
+        flags = Path("/proc/cpuinfo").read_text().split()
+    except OSError:
+        return False
+    return "avx512_bf16" in flags or "amx_bf16" in flags
+
+
+# The layers compute in bfloat16 where the processor has instructions for it. Elsewhere PyTorch
+# emulates it, and a step takes over ten times as long as in float32.
+LOW_PRECISION = torch.bfloat16 if _has_bfloat16_instructions() else torch.float32
+
+
+def low_precision():
+    """Where the layers may compute in `LOW_PRECISION`."""
+    return torch.autocast("cpu", dtype=torch.bfloat16, enabled=LOW_PRECISION == torch.bfloat16)
 
 
 class NetWriter:
@@ -343,7 +362,7 @@ class Glance(nn.Module):
 
     def forward(self, x):
         """Takes the map; gives the moves as [picture, move, 2]."""
-        with torch.autocast("cpu"):
+        with low_precision():
             seen = self.layers(x)
         scores = self.scores(seen.float()).flatten(1, 2)
         return torch.einsum("nck,kdc->nkd", functional.softmax(scores, 1), self.vectors)
@@ -393,12 +412,12 @@ class Net(nn.Module):
     @staticmethod
     def prepared(pictures):
         """Pixel values as [picture, row, column, channel], as the trunk takes them."""
-        x = torch.as_tensor(pictures).permute(0, 3, 1, 2).to(torch.bfloat16)
+        x = torch.as_tensor(pictures).permute(0, 3, 1, 2).to(LOW_PRECISION)
         return (x - MEAN).mul_(SCALE)
 
     def forward(self, pictures):
         """Takes pixel values as [picture, row, column, channel]; gives the heads' plain values."""
-        with torch.autocast("cpu"):
+        with low_precision():
             features = self.trunk(self.prepared(pictures))
         return [head(features.float()) for head in self.heads]
 

@@ -7,7 +7,7 @@ import numpy as np
 import torch
 
 from . import dice
-from .layers import Conv, Dense
+from .layers import LOW_PRECISION, Conv, Dense
 
 WARM_UP_STEPS = 100
 STEPS_BETWEEN_CHECKPOINTS = 500
@@ -25,7 +25,7 @@ class Muon(torch.optim.Optimizer):
     def _orthogonal(matrix):
         if matrix.shape[0] > matrix.shape[1]:
             return Muon._orthogonal(matrix.T).T
-        x = (matrix / (matrix.norm() + 1e-9)).bfloat16().contiguous()
+        x = (matrix / (matrix.norm() + 1e-9)).to(LOW_PRECISION).contiguous()
         for _ in range(4):  # A quintic Newton-Schulz iteration.
             gram = x @ x.T
             x = 3.4445 * x + (2.0315 * (gram @ gram) - 4.775 * gram) @ x

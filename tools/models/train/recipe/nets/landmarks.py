@@ -22,6 +22,7 @@ from ..layers import (
     Head,
     Net,
     Residual,
+    low_precision,
 )
 from ..trainer import batch_of, weighted_mean
 from .mean_shape import ENGINE_MEAN_SHAPE, MEAN_SHAPE_BY_ROLE
@@ -99,7 +100,7 @@ class LandmarkNet(Net):
         return list(self.glance.parameters()) if self.glance_is_new else []
 
     def forward(self, pictures):
-        with torch.autocast("cpu"):
+        with low_precision():
             near = self.trunk[:NEAR_LAYERS](self.prepared(pictures))
             features = self.trunk[NEAR_LAYERS:](near)
         found, *others = [head(features.float()) for head in self.heads]

@@ -22,6 +22,8 @@ from .material import LANDSCAPE, PORTRAIT, other_sitters, webcam
 # Pupils, eye corners and mouth corners: among the hand-placed points, and among the engine's.
 _HAND_PLACED = [0, 1, 18, 22, 23, 27, 87, 93]
 _LANDMARKS = [74, 77, 52, 55, 58, 61, 84, 90]
+# Of those, the pupils and the mouth corners.
+_KEY_POINTS = [0, 1, 6, 7]
 _CLIP_SIZE = (360, 480)
 # The engine's default `pose_yaw`, in units of pi.
 _YAW_LIMIT = 0.2
@@ -79,13 +81,19 @@ def landmarks(bench):
 
     for name, degrade in (("studio", lambda picture: picture), ("webcam", webcam)):
         results = bench.show("face", f"landmarks_{name}", functools.partial(cases, degrade))
-        errors = [
-            np.linalg.norm(np.array(record["points"])[_LANDMARKS] - truth, axis=1).mean()
-            / np.linalg.norm(np.subtract(*truth[:2]))
-            for record, truth in results
-            if record["found"]
-        ]
-        yield f"error in pupil distances, {name}", f"{np.mean(errors):.2%} on {len(errors)} faces"
+        errors = np.array(
+            [
+                np.linalg.norm(np.array(record["points"])[_LANDMARKS] - truth, axis=1)
+                / np.linalg.norm(np.subtract(*truth[:2]))
+                for record, truth in results
+                if record["found"]
+            ]
+        )
+        for points, chosen in (("", slice(None)), (" at pupils and mouth corners", _KEY_POINTS)):
+            each = errors[:, chosen].mean(1)
+            yield f"error in pupil distances{points}, {name}", (
+                f"{each.mean():.2%} on {len(each)} faces; the worst {each.max():.2%}"
+            )
         yield f"pass every check of a capture, {name}", share(
             record["message"] in (0, 12) for record, _ in results
         )
