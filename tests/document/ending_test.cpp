@@ -172,6 +172,32 @@ TEST_F(DocumentEnding, ALostCameraEndsItAsOneThatCannotBeUsed) {
     }
 }
 
+TEST_F(DocumentEnding, APictureUnderReviewOutlivesTheCamera) {
+    for (const bool isSubmitted : {true, false}) {
+        SCOPED_TRACE(isSubmitted);
+        session.startCard(CaptureMode::Photograph);
+        session.camera.show(sampleCard(1));
+        ASSERT_TRUE(session.photograph());
+        session.camera.vanish();
+        ASSERT_TRUE(waitUntil([&] { return !session.camera.isRunning(); }));
+        drainMainQueue();
+        EXPECT_FALSE(session.screen.alert());
+
+        if (isSubmitted) {
+            ASSERT_TRUE(session.screen.press(kDocSubmitButtonName));
+            ASSERT_TRUE(waitUntil([&] { return session.pages().size() == 1; }));
+        } else {
+            ASSERT_TRUE(session.screen.press(kDocRetakeButtonName));
+        }
+        // The back of the card, or a second picture of the front, needs the camera.
+        EXPECT_EQ(session.screen.waitForAlert().value_or(ShownAlert()).title,
+                  u"Something went wrong"_s);
+        ASSERT_TRUE(session.screen.press(u"Got it"_s));
+        session.expectEnd(NVXResultType::CameraPermission, u"K2001"_s);
+        session.camera.setLost(false);
+    }
+}
+
 TEST_F(DocumentEnding, AQuestionThatTheHostTakesAwayCountsAsLeaving) {
     for (const auto& [mode, subCode] :
          {std::pair{CaptureMode::Photograph, u"K2002"_s}, {CaptureMode::Tracking, QString()}}) {

@@ -9,6 +9,7 @@
 #include "platform/runtime/threads/main_thread.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kestova {
 namespace {
@@ -25,6 +26,8 @@ constexpr Timer::Duration kMinMonitorInterval = 1000ms / kCameraFramesPerSecond;
 void OstraKDocPhotographTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
     OstraKDocBaseTask::invokeWithPipeInfo(pipeInfo);
     presentImg_.set({});
+    isReviewing_ = false;
+    isCameraLost_ = false;
     storeBlob(std::nullopt, std::nullopt);
     showState(CaptureState::Capturing);
 
@@ -71,7 +74,12 @@ void OstraKDocPhotographTask::cameraControllerDidLoseCamera() {
     presentImg_.set({});
     postToMain(whileRunning([this] {
         imgMonitorTimer_.stop();
-        popCameraLost();
+        // The picture under review needs no camera: the user may still submit it.
+        if (isReviewing_) {
+            isCameraLost_ = true;
+        } else {
+            popCameraLost();
+        }
     }));
 }
 
@@ -92,6 +100,7 @@ QImage OstraKDocPhotographTask::capture() {
         docUploadConfig(protocolModel(), toFramePixels(view->viewFinderRect()), present.picture),
         coll().pageNo.value_or(0), coll().docType.value_or(QString()),
         [this](const auto& blob, const auto& key, bool) { storeBlob(blob, key); });
+    isReviewing_ = true;
     showState(CaptureState::Confirming);
     return image;
 }
@@ -105,8 +114,12 @@ void OstraKDocPhotographTask::confirm() {
 }
 
 void OstraKDocPhotographTask::retake() {
+    isReviewing_ = false;
     showState(CaptureState::Capturing);
     recordClick(kConfirmPage, u"photo_cancel"_s, MissingPage::First);
+    if (std::exchange(isCameraLost_, false)) {
+        popCameraLost();
+    }
 }
 
 void OstraKDocPhotographTask::handleQuit() {

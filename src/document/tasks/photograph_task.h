@@ -18,7 +18,8 @@ public:
 
     void cameraControllerCaptureOutput(const CameraFrame& frame) override;
     /// Forgets the last frame, so that the shutter takes nothing from before the loss, and ends the
-    /// session once the user has read of it.
+    /// session once the user has read of it: at once, or, while a picture is under review, when
+    /// the user asks to take another.
     void cameraControllerDidLoseCamera() override;
 
 private:
@@ -38,6 +39,10 @@ private:
     /// Kept from one run to the next.
     std::optional<OstraKDocMonitorManager> monitorManager_;
     Timer imgMonitorTimer_;
+    /// Main thread only: a picture is taken and shown for the user to submit or take again.
+    bool isReviewing_ = false;
+    /// Main thread only: the camera went while a picture was under review.
+    bool isCameraLost_ = false;
 };
 
 } // namespace kestova
