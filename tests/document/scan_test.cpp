@@ -115,6 +115,45 @@ TEST_F(DocumentScan, ARejectionNeverSkipsAheadToAPictureNotYetTaken) {
     EXPECT_THAT(startedSubTasks(), ElementsAre(0, 0, 1));
 }
 
+TEST_F(DocumentScan, APictureOnTheConfirmPageOutlivesTheCamera) {
+    // Submitting the page's last picture needs no camera; a sub-task after it or a retake does.
+    struct Case {
+        const char* subTasks;
+        QLatin1StringView button;
+        bool isSubmitted;
+    };
+    const char* last = R"([{"subType": "docimage", "show": true}])";
+    const Case cases[] = {
+        {last, kDocSubmitButtonName, true},
+        {R"([{"subType": "docimage", "show": true}, {"subType": "angleimage"}])",
+         kDocSubmitButtonName, false},
+        {last, kDocRetakeButtonName, false},
+    };
+    for (const auto& [subTasks, button, isSubmitted] : cases) {
+        SCOPED_TRACE(subTasks);
+        session.camera.show(sampleCard(1));
+        session.startCard(CaptureMode::ScanWithConfirm, onePageOf(subTasks, kEdgeScan));
+        ASSERT_TRUE(waitUntil([&] { return session.screen.button(button); }));
+        const int told = session.camera.state().lossesTold;
+        session.camera.vanish();
+        ASSERT_TRUE(waitUntil([&] { return session.camera.state().lossesTold > told; }));
+        ASSERT_TRUE(waitUntil([&] { return !session.camera.isRunning(); }));
+        drainMainQueue();
+        EXPECT_FALSE(session.screen.alert());
+
+        ASSERT_TRUE(session.screen.press(button));
+        if (isSubmitted) {
+            session.expectEnd(NVXResultType::Success);
+        } else {
+            EXPECT_EQ(session.screen.waitForAlert().value_or(ShownAlert()).title,
+                      u"Something went wrong"_s);
+            ASSERT_TRUE(session.screen.press(u"Got it"_s));
+            session.expectEnd(NVXResultType::CameraPermission, u"K2001"_s);
+        }
+        session.camera.setLost(false);
+    }
+}
+
 TEST_F(DocumentScan, TheOutlineSitsOnTheCardsCorners) {
     session.camera.show(sampleCard(1));
     session.startCard(CaptureMode::Tracking, onePageOf(kEndlessScan));

@@ -147,6 +147,8 @@ void OstraKDocPhotographTask::quit() {
 }
 
 void OstraKDocPhotographTask::stay() {
+    // A camera started anew tells of its own loss.
+    isCameraLost_ = false;
     startCamera();
     recordChoice(kQuitReason, AlertSide::Right, MissingPage::First);
 }

@@ -269,15 +269,17 @@ void OstraKDocScanDetectTask::quit() {
 }
 
 void OstraKDocScanDetectTask::cameraControllerDidLoseCamera() {
-    postToMain(whileRunning([this] {
-        if (isPause_ || isComplete_) {
-            return;
-        }
-        isPause_ = true;
-        pauseTask();
-        popCameraLost();
-        showState(CaptureState::Failed);
-    }));
+    postToMain(whileRunning([this] { handleCameraLoss(); }));
+}
+
+void OstraKDocScanDetectTask::handleCameraLoss() {
+    if (isPause_ || isComplete_) {
+        return;
+    }
+    isPause_ = true;
+    pauseTask();
+    popCameraLost();
+    showState(CaptureState::Failed);
 }
 
 void OstraKDocScanDetectTask::popSystemError() {

@@ -44,6 +44,8 @@ protected:
     virtual void dealTaskEndEvent(const QImage& image, const KSVScanAlgorithm& algorithm);
     virtual void hanldleScanTaskComplete();
     virtual void handleQuit();
+    /// Once the camera is lost: stops the scan and tells the user, who can then only leave.
+    virtual void handleCameraLoss();
 
     const std::vector<KSVScanAlgorithm>& scanTask() const;
     qint64 currentTaskIndex() const { return currentTaskIndex_; }

@@ -22,6 +22,7 @@ void KDocScanWithVerifyDetectTask::reset() {
     imgs_.clear();
     isShowingConfirmPage_ = false;
     isAwaitingChoice_ = false;
+    isCameraLost_ = false;
 }
 
 void KDocScanWithVerifyDetectTask::processScanTaskWithAlgorithmConfig(
@@ -29,6 +30,8 @@ void KDocScanWithVerifyDetectTask::processScanTaskWithAlgorithmConfig(
     counts_ = {};
     OstraKDocScanDetectTask::processScanTaskWithAlgorithmConfig(algorithm);
     isShowingConfirmPage_ = false;
+    // Only a restart scans again after a loss, and its camera tells of its own.
+    isCameraLost_ = false;
 }
 
 void KDocScanWithVerifyDetectTask::stateUpdate(const LynraDocState& state) {
@@ -95,6 +98,10 @@ void KDocScanWithVerifyDetectTask::okButtonClicked() {
         return;
     }
     recordClick(kConfirmPage, u"scan_confirm"_s, MissingPage::First);
+    if (isCameraLost_ && !isLastScanTask()) {
+        handleCameraLoss();
+        return;
+    }
     if (isLastScanTask()) {
         showState(CaptureState::Processing);
     }
@@ -106,6 +113,10 @@ void KDocScanWithVerifyDetectTask::cancelButtonClicked() {
         return;
     }
     recordClick(kConfirmPage, u"scan_cancel"_s, MissingPage::First);
+    if (isCameraLost_) {
+        handleCameraLoss();
+        return;
+    }
     after(kSubTaskGap, [this] { startScanTask(rescanIndex_); });
 }
 
@@ -116,6 +127,14 @@ void KDocScanWithVerifyDetectTask::handleQuit() {
         recordForPage(u"exitDocCfmPage"_s, {}, MissingPage::First);
     }
     OstraKDocScanDetectTask::handleQuit();
+}
+
+void KDocScanWithVerifyDetectTask::handleCameraLoss() {
+    if (isAwaitingChoice_) {
+        isCameraLost_ = true;
+    } else {
+        OstraKDocScanDetectTask::handleCameraLoss();
+    }
 }
 
 KSVScanWithConfirmCameraView* KDocScanWithVerifyDetectTask::confirmCameraView() const {

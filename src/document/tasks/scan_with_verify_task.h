@@ -28,6 +28,9 @@ protected:
     void processScanTaskWithAlgorithmConfig(const KSVScanAlgorithm& algorithm) override;
     void dealTaskEndEvent(const QImage& image, const KSVScanAlgorithm& algorithm) override;
     void handleQuit() override;
+    /// Waits while a picture is on the confirm page: it needs no camera, and the user may still
+    /// submit it, where it is the page's last.
+    void handleCameraLoss() override;
 
 private:
     /// The frames of the running sub-task, and those among them in which each part was found.
@@ -57,6 +60,8 @@ private:
     qint64 rescanIndex_ = 0;
     bool isShowingConfirmPage_ = false;
     bool isAwaitingChoice_ = false;
+    /// The camera went while the confirm page awaited a choice.
+    bool isCameraLost_ = false;
 };
 
 } // namespace kestova
