@@ -178,11 +178,7 @@ TEST_F(DocumentEnding, APictureUnderReviewOutlivesTheCamera) {
         session.startCard(CaptureMode::Photograph);
         session.camera.show(sampleCard(1));
         ASSERT_TRUE(session.photograph());
-        const int told = session.camera.state().lossesTold;
-        session.camera.vanish();
-        ASSERT_TRUE(waitUntil([&] { return session.camera.state().lossesTold > told; }));
-        ASSERT_TRUE(waitUntil([&] { return !session.camera.isRunning(); }));
-        drainMainQueue();
+        ASSERT_TRUE(session.loseCamera());
         EXPECT_FALSE(session.screen.alert());
 
         if (isSubmitted) {

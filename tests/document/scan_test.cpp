@@ -134,11 +134,7 @@ TEST_F(DocumentScan, APictureOnTheConfirmPageOutlivesTheCamera) {
         session.camera.show(sampleCard(1));
         session.startCard(CaptureMode::ScanWithConfirm, onePageOf(subTasks, kEdgeScan));
         ASSERT_TRUE(waitUntil([&] { return session.screen.button(button); }));
-        const int told = session.camera.state().lossesTold;
-        session.camera.vanish();
-        ASSERT_TRUE(waitUntil([&] { return session.camera.state().lossesTold > told; }));
-        ASSERT_TRUE(waitUntil([&] { return !session.camera.isRunning(); }));
-        drainMainQueue();
+        ASSERT_TRUE(session.loseCamera());
         EXPECT_FALSE(session.screen.alert());
 
         ASSERT_TRUE(session.screen.press(button));

@@ -66,6 +66,16 @@ bool DocumentSession::photograph() {
     });
 }
 
+bool DocumentSession::loseCamera() {
+    const int told = camera.state().lossesTold;
+    camera.vanish();
+    // The camera stops only after the flow has been told.
+    const bool isTold =
+        waitUntil([&] { return camera.state().lossesTold > told && !camera.isRunning(); });
+    drainMainQueue();
+    return isTold;
+}
+
 bool DocumentSession::pressBack() {
     const auto findBack = [&] {
         return screen.isPresenting() ? screen.button(u"back"_s) : nullptr;

@@ -53,6 +53,9 @@ public:
     /// Presses the back button until a task is there to ask whether to quit.
     [[nodiscard]] bool pressBack();
 
+    /// Unplugs the running camera, which says so, and waits until the flow has heard of it.
+    [[nodiscard]] bool loseCamera();
+
     /// The uploads that awaited a verdict.
     std::vector<gateway::Upload> pages() const;
 
