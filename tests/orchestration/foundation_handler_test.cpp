@@ -60,6 +60,11 @@ TEST_F(FoundationHandler, ShowsTheCameraBehindThePageAndHandsOutItsFrames) {
     EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(frame), "JPEG").size(), QSize(480, 640));
     EXPECT_EQ(decryptedPicture(ask(getBlob)).width(), 240);
 
+    // The last frame of a camera that is lost is not handed out as if it were still seeing.
+    camera.vanish();
+    EXPECT_TRUE(waitUntil([&] { return ask(getFrame)[u"frame"_s] == QString(); }));
+    camera.setLost(false);
+
     EXPECT_EQ(ask(json(R"({"action": "closeCamera"})"))[u"success"_s], true);
     EXPECT_FALSE(camera.isRunning());
     camera.setAuthorization(CameraAuthorization::Denied, false);

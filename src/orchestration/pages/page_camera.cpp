@@ -80,4 +80,8 @@ void PageCamera::cameraControllerCaptureOutput(const CameraFrame& frame) {
     }
 }
 
+void PageCamera::cameraControllerDidLoseCamera() {
+    captureImage_.set({});
+}
+
 } // namespace kestova

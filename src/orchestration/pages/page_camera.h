@@ -32,6 +32,9 @@ public:
     static QString encodeToBase64String(const QImage& image);
 
     void cameraControllerCaptureOutput(const CameraFrame& frame) override;
+    /// Leaves no frame to hand out, as before the first: the last one is no longer what the
+    /// camera sees.
+    void cameraControllerDidLoseCamera() override;
 
 private:
     bool prepareCameraService();
