@@ -60,13 +60,22 @@ TEST_F(FoundationHandler, ShowsTheCameraBehindThePageAndHandsOutItsFrames) {
     EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(frame), "JPEG").size(), QSize(480, 640));
     EXPECT_EQ(decryptedPicture(ask(getBlob)).width(), 240);
 
-    // The last frame of a camera that is lost is not handed out as if it were still seeing.
+    const QVariant close = json(R"({"action": "closeCamera"})");
+    EXPECT_EQ(ask(close)[u"success"_s], true);
+    EXPECT_FALSE(camera.isRunning());
+    // Opened again, it hands out nothing of before until it delivers.
+    camera.show(QImage());
+    EXPECT_EQ(ask(open, page)[u"success"_s], true);
+    EXPECT_EQ(ask(getFrame)[u"frame"_s], QString());
+
+    // Nor is the last frame of a camera that is lost handed out as if it still saw.
+    camera.show(green);
+    ASSERT_TRUE(waitUntil([&] { return ask(getFrame)[u"frame"_s] != QString(); }));
     camera.vanish();
     EXPECT_TRUE(waitUntil([&] { return ask(getFrame)[u"frame"_s] == QString(); }));
     camera.setLost(false);
 
-    EXPECT_EQ(ask(json(R"({"action": "closeCamera"})"))[u"success"_s], true);
-    EXPECT_FALSE(camera.isRunning());
+    EXPECT_EQ(ask(close)[u"success"_s], true);
     camera.setAuthorization(CameraAuthorization::Denied, false);
     EXPECT_EQ(ask(open, page)[u"success"_s], false);
 }

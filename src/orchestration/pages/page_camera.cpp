@@ -23,6 +23,8 @@ bool PageCamera::openCamera(const std::shared_ptr<ViewController>& inViewControl
         !loadCaptureLayerInView(provider->ruzContentView())) {
         return false;
     }
+    // A frame of an earlier opening, perhaps of another flow, is not this one's.
+    captureImage_.set({});
     cameraService_->startCamera();
     return true;
 }
