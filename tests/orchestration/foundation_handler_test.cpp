@@ -66,6 +66,7 @@ TEST_F(FoundationHandler, ShowsTheCameraBehindThePageAndHandsOutItsFrames) {
     // Opened again, it hands out nothing of before until it delivers.
     camera.show(QImage());
     EXPECT_EQ(ask(open, page)[u"success"_s], true);
+    EXPECT_EQ(ask(getBlob)[u"content"_s], QString());
     EXPECT_EQ(ask(getFrame)[u"frame"_s], QString());
 
     // Nor is the last frame of a camera that is lost handed out as if it still saw.

@@ -25,6 +25,7 @@ bool PageCamera::openCamera(const std::shared_ptr<ViewController>& inViewControl
     }
     // A frame of an earlier opening, perhaps of another flow, is not this one's.
     captureImage_.set({});
+    callBackImage_.set({});
     cameraService_->startCamera();
     return true;
 }

@@ -18,7 +18,7 @@ public:
     // Main thread.
 
     /// False when there is no camera, or when the controller shows no page. The camera also stops
-    /// when that page goes. Until it delivers, there is no frame to hand out.
+    /// when that page goes. Until it delivers, there is no frame to hand out, nor one handed out.
     bool openCamera(const std::shared_ptr<ViewController>& inViewController);
     void closeCamera();
 
