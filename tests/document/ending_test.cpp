@@ -188,10 +188,7 @@ TEST_F(DocumentEnding, APictureUnderReviewOutlivesTheCamera) {
             ASSERT_TRUE(session.screen.press(kDocRetakeButtonName));
         }
         // The back of the card, or a second picture of the front, needs the camera.
-        EXPECT_EQ(session.screen.waitForAlert().value_or(ShownAlert()).title,
-                  u"Something went wrong"_s);
-        ASSERT_TRUE(session.screen.press(u"Got it"_s));
-        session.expectEnd(NVXResultType::CameraPermission, u"K2001"_s);
+        session.expectCameraLostEnd();
         session.camera.setLost(false);
     }
 }

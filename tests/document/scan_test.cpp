@@ -141,10 +141,7 @@ TEST_F(DocumentScan, APictureOnTheConfirmPageOutlivesTheCamera) {
         if (isSubmitted) {
             session.expectEnd(NVXResultType::Success);
         } else {
-            EXPECT_EQ(session.screen.waitForAlert().value_or(ShownAlert()).title,
-                      u"Something went wrong"_s);
-            ASSERT_TRUE(session.screen.press(u"Got it"_s));
-            session.expectEnd(NVXResultType::CameraPermission, u"K2001"_s);
+            session.expectCameraLostEnd();
         }
         session.camera.setLost(false);
     }

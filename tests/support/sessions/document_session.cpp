@@ -107,6 +107,12 @@ void DocumentSession::expectEnd(NVXResultType result, const QString& subCode) {
     expectNothingLeft();
 }
 
+void DocumentSession::expectCameraLostEnd() {
+    EXPECT_EQ(screen.waitForAlert().value_or(ShownAlert()).title, u"Something went wrong"_s);
+    ASSERT_TRUE(screen.press(u"Got it"_s));
+    expectEnd(NVXResultType::CameraPermission, u"K2001"_s);
+}
+
 void DocumentSession::expectNothingLeft() const {
     EXPECT_FALSE(screen.isPresenting());
     EXPECT_FALSE(screen.alert());

@@ -61,6 +61,9 @@ public:
 
     /// Expects one answer, and that nothing of the flow is left on the screen or switched on.
     void expectEnd(NVXResultType result, const QString& subCode = {});
+    /// Expects the alert of a lost camera, closes it, and expects the end of a camera that cannot
+    /// be used.
+    void expectCameraLostEnd();
     void expectNothingLeft() const;
 
 private:
