@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <glib-unix.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace kestova::gst {
@@ -29,6 +32,8 @@ constexpr const char* kVideoSourceClass = "Video/Source";
 constexpr auto kSocketPoll = 200ms;
 /// How long the process's exit waits for the libraries that the directory is loading.
 constexpr auto kExitWait = 2s;
+/// How often a provider's start that has not returned looks whether its connection still holds.
+constexpr auto kStartCheck = 50ms;
 constexpr QStringView kDefaultPipeWireSocket = u"pipewire-0";
 
 QString textProperty(const GstStructure* properties, const char* name) {
@@ -108,6 +113,45 @@ GstDeviceProvider* newPipeWireProvider(int connection) {
     return GST_DEVICE_PROVIDER(gst_object_ref_sink(g_object_new(type, "fd", connection, nullptr)));
 }
 
+/// Whether the other end has closed `connection`, or it has failed.
+bool isClosed(int connection) {
+    pollfd polled{.fd = connection, .events = 0, .revents = 0};
+    return ::poll(&polled, 1, 0) > 0 && (polled.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+/// Starts `provider`, which speaks over `connection`, and waits for as long as PipeWire is there
+/// to answer. A PipeWire that is going away can take a connection and close it without a word,
+/// and the provider then waits for its answer for good: once the connection closes, the start is
+/// left to itself on a thread of its own, and counts as failed. A provider that started is kept,
+/// as every other.
+bool startWhileConnected(GstDeviceProvider* provider, int connection) {
+    struct Outcome {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::optional<bool> started;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    std::thread([outcome, provider = GST_DEVICE_PROVIDER(gst_object_ref(provider))] {
+        const bool started = gst_device_provider_start(provider);
+        {
+            const std::lock_guard lock(outcome->mutex);
+            outcome->started = started;
+        }
+        outcome->ended.notify_all();
+        if (!started) {
+            gst_object_unref(provider);
+        }
+    }).detach();
+    const auto hasEnded = [&] { return outcome->started.has_value(); };
+    std::unique_lock lock(outcome->mutex);
+    while (!outcome->ended.wait_for(lock, kStartCheck, hasEnded)) {
+        if (isClosed(connection)) {
+            return false;
+        }
+    }
+    return *outcome->started;
+}
+
 VideoSources sourcesOf(GstDeviceProvider* provider) {
     VideoSources sources;
     if (provider == nullptr) {
@@ -131,7 +175,8 @@ SourceDirectory& directory();
 /// own; when PipeWire closes the connection, or its socket moves, the next PipeWire gets a new one.
 /// A provider is never stopped, and its connection never closed: PipeWire 0.3 does not survive a
 /// provider that stops while a camera's stream starts, and finds a connection again by its number.
-/// The start waits for as long as PipeWire does not answer; only this thread waits for it.
+/// The start waits for as long as PipeWire does not answer, but not once it has closed the
+/// connection; only this thread waits for it.
 ///
 /// Starting GStreamer, a provider or a PipeWire connection loads libraries. One that is loaded
 /// while the exiting process finalises the others aborts it, so the exit waits for a load in
@@ -205,9 +250,10 @@ private:
         connection_ = connectTo(socket_);
         GstDeviceProvider* provider =
             load([&] { return connection_ >= 0 ? newPipeWireProvider(connection_) : nullptr; });
-        pipeWire_ = provider != nullptr && load([&] { return gst_device_provider_start(provider); })
-                        ? provider
-                        : nullptr;
+        pipeWire_ =
+            provider != nullptr && load([&] { return startWhileConnected(provider, connection_); })
+                ? provider
+                : nullptr;
         if (pipeWire_ != nullptr) {
             started_.push_back(pipeWire_);
         } else if (provider != nullptr) {
