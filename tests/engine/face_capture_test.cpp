@@ -28,7 +28,7 @@ TEST_F(FaceCapture, TheFirstFailingTestGivesTheMessage) {
                           .eye_light = 0.3F},
                          0.1F};
     EXPECT_EQ(show({}), NoFace);
-    EXPECT_EQ(show(face), TooFar);
+    EXPECT_EQ(show(with(&A::yaw, 0.0F, face)), TooFar);
     face.iod = 0.5F;
     EXPECT_EQ(show(face), TooNear);
     face.iod = 0.3F;
@@ -78,7 +78,8 @@ TEST_F(FaceCapture, WithoutABrightnessFromTheServerTheLightIsReadInTheEyesAndHig
 // The eyes of a face turned by 42 degrees, read as 0.33 pi, are 0.74 times as far apart as facing
 // the camera; the range of the eye distance is [0.18, 0.45]. Beyond the yaw limit of 0.2 pi a face
 // whose brows and chin lie 0.65 of the frame's width apart is as near as one whose eyes lie 0.3
-// apart.
+// apart, and no face is sent closer: a profile whose frontal face, 0.4 high, is near enough stands
+// 0.32 high, and one whose landmarks lie on the ear looks smaller still.
 TEST_F(FaceCapture, ATurnedFaceIsJudgedOnTheDistanceItWouldShowFacingTheCamera) {
     start();
     const struct {
@@ -87,12 +88,11 @@ TEST_F(FaceCapture, ATurnedFaceIsJudgedOnTheDistanceItWouldShowFacingTheCamera) 
         float height;
         LYFaceMessage message;
     } cases[] = {
-        {0.17F, 0, 0.65F, TooFar},      {0.45F, 0, 0.2F, Passed},
-        {0.17F, 0.15F, 0.65F, Passed},  {0.15F, 0.33F, 0, BadYaw},
-        {0.15F, -0.33F, 0, BadYaw},     {0.12F, 0.33F, 0.3F, TooFar},
-        {0.36F, -0.33F, 0.3F, TooNear}, {0.08F, 0.9F, 0.3F, TooFar},
-        {0.2F, 0.9F, 0, BadYaw},        {0.08F, 0.4F, 0.65F, BadYaw},
-        {0.05F, -0.5F, 0.65F, BadYaw},  {0.08F, 0.4F, 1, TooNear},
+        {0.17F, 0, 0.65F, TooFar},    {0.45F, 0, 0.2F, Passed},       {0.17F, 0.15F, 0.65F, Passed},
+        {0.1F, 0.15F, 0.3F, TooFar},  {0.15F, 0.33F, 0, BadYaw},      {0.15F, -0.33F, 0, BadYaw},
+        {0.12F, 0.33F, 0.3F, BadYaw}, {0.36F, -0.33F, 0.3F, TooNear}, {0.08F, 0.9F, 0.3F, BadYaw},
+        {0.2F, 0.9F, 0, BadYaw},      {0.08F, 0.4F, 0.65F, BadYaw},   {0.05F, -0.5F, 0.65F, BadYaw},
+        {0.08F, 0.4F, 1, TooNear},    {0.08F, 0.45F, 0.32F, BadYaw},  {0.03F, -0.6F, 0.15F, BadYaw},
     };
     for (const auto& [iod, yaw, height, message] : cases) {
         engine->reset();
@@ -282,7 +282,7 @@ TEST_F(FaceCapture, SendsTheLogNewestFirstWhenTheMessageChanges) {
     EXPECT_THAT(
         seen.textsOf(LYEventCode::AttributeLog),
         ElementsAre(
-            "2|1,1,0,1.00,2.00,3.00,4.00,5.00,6.00,7.00,8.00,9.00,10.00,11.00,12.00,13.00,14.00,"
+            "4|1,1,0,1.00,2.00,3.00,4.00,5.00,6.00,7.00,8.00,9.00,10.00,11.00,12.00,13.00,14.00,"
             "15.00,16.00,17.00,18.00,19.00,20.13,0.00,0.00;0;"));
     EXPECT_EQ(std::ranges::count(keys, ','), 24);
 

@@ -62,6 +62,7 @@ protected:
             pixels[i] = (i % 320 < 160 ? leftOpen : rightOpen) ? 220 : 20;
         }
         FaceInfo face{.landmarks = Points(kLandmarkCount)};
+        face.pitch = pitch;
         face.landmarks[kLeftEyeCentre] = {leftEyeX, 150};
         face.landmarks[kRightEyeCentre] = {220, 150};
         open(face.landmarks, kLeftEye, lidGap);
@@ -87,6 +88,8 @@ protected:
     }
 
     Blink blink;
+    /// The pitch of the faces looked at.
+    float pitch = 0;
 };
 
 TEST_F(BlinkDetector, NeedsThreeFramesAndBothEyesAndRemembersThirteen) {
@@ -196,6 +199,54 @@ TEST_F(BlinkDetector, AnEyeThatReadsClosedOnItsOwnHoldsUpNoLaterBlink) {
         }
     }
     EXPECT_EQ(rises, (std::vector{3, 65, 97}));
+}
+
+// Looking down, the lids lower over open eyes and the landmarks read them as shut for as long as
+// the user looks down, while the net sees them open; a blink then is told on the net's reading.
+// Facing the camera, the landmarks still hold a closure through frames in which the net misreads
+// it.
+TEST_F(BlinkDetector, ALookDownHoldsUpNoBlinkThatTheNetSees) {
+    blink.setBlinkThreshold_aux(0.05F);
+    blink.setDiffThreshold_aux(0.15F);
+    struct Frames {
+        int count;
+        bool open;
+        float lidGap;
+        float pitch;
+    };
+    const auto rises = [this](std::initializer_list<Frames> sequence) {
+        blink.reset();
+        std::vector<int> result;
+        bool before = false;
+        int frame = 0;
+        for (const Frames& frames : sequence) {
+            pitch = frames.pitch;
+            for (int i = 0; i < frames.count; ++i, ++frame) {
+                const bool now = look(frames.open, frames.open, frames.lidGap).eyeBlink;
+                if (now && !before) {
+                    result.push_back(frame);
+                }
+                before = now;
+            }
+        }
+        return result;
+    };
+
+    // The lids lowering as the user looks down are a dip of the landmarks alone, told at once.
+    const std::vector<int> blinkLookingDown = rises(
+        {Frames{3, true, 30, 0}, {60, true, 3, 0.25F}, {4, false, 1, 0.25F}, {20, true, 3, 0.25F}});
+    EXPECT_EQ(blinkLookingDown, (std::vector{3, 63}));
+
+    for (const auto& [down, expected] :
+         {std::pair{0.0F, std::vector{3}}, {0.12F, std::vector{3, 38}}}) {
+        EXPECT_EQ(rises({Frames{3, true, 30, down},
+                         {5, false, 3, down},
+                         {30, true, 3, down},
+                         {4, false, 3, down},
+                         {20, true, 30, down}}),
+                  expected)
+            << "at a pitch of " << down;
+    }
 }
 
 TEST_F(BlinkDetector, AnEyeAtTheBorderStartsTheWindowsAnew) {

@@ -40,8 +40,8 @@ constexpr float kIodPerFaceHeight = 0.46F;
 
 /// The eye distance that the face would show facing the camera. A turned face is judged on it so
 /// that it hears about its turn rather than being sent forward. Beyond the yaw limit the eyes'
-/// distance says too little even so, and the face's height, which a turn does not shrink, gives it
-/// as well.
+/// distance says too little even so, and the face's height gives it as well: a profile as near as
+/// a frontal face of that height is told to move back.
 float judgedIod(float iod, const LYFaceAttr& attr, LYRange yaw) {
     const float facing = facingIod(iod, attr.yaw);
     return yaw == LYRange::Inside ? facing : std::max(facing, kIodPerFaceHeight * attr.face_height);
@@ -52,9 +52,12 @@ LYFaceDistance toDistance(LYRange iod) {
     return LYFaceDistance{-static_cast<std::int32_t>(iod)};
 }
 
-/// What the user should mend first.
+/// What the user should mend first. A face turned beyond the yaw limit is never sent closer: a
+/// profile stands shorter than the same face facing the camera, and its landmarks may lie on the
+/// ear or the cheek, so that it can look far at any distance. It hears about its turn, and about
+/// its distance once it faces the camera.
 std::optional<LYFaceMessage> firstComplaint(const LYFaceState& state) {
-    if (state.distance == LYFaceDistance::TooFar) {
+    if (state.distance == LYFaceDistance::TooFar && state.yaw_state == LYRange::Inside) {
         return TooFar;
     }
     if (state.distance == LYFaceDistance::TooNear) {

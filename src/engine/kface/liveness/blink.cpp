@@ -31,6 +31,12 @@ constexpr int kOcclusionBlob = 31;
 constexpr std::size_t kOccludedClass = 1;
 constexpr std::size_t kClassCount = 2;
 
+/// Above this pitch the face looks down, and the lids lower over eyes that stay open: the landmarks
+/// then read them as closed for as long as it looks down, while the eye net still sees them open.
+/// Nine in ten studio portraits that look at the camera read below 0.08; portraits whose lowered
+/// lids the landmarks take for shut and the net for open read 0.10 to 0.28.
+constexpr float kLeastPitchDown = 0.1F;
+
 void mirror(ncnn::Mat& crop, bool topToBottom) {
     for (int index = 0; index < crop.c; ++index) {
         ncnn::Mat plane = crop.channel(index);
@@ -138,11 +144,13 @@ void Blink::CheckEyeBlink(const Image& frame, FaceInfo& face) {
     const bool auxDips = ratios_.dips(face.leftEyeOpenScoreAux, face.rightEyeOpenScoreAux);
     // One closure gives one verdict: once it has been told, a dip comes to count again only after
     // neither window has seen both eyes closed at once. An eye that reads low on its own, as one
-    // does while the user looks down, holds up no later blink.
+    // does while the user looks down, holds up no later blink; nor do the landmarks of a face that
+    // looks down, whose closure ends on the net's reading alone.
     if (telling_ && !netDips && !auxDips) {
         told_ = true;
     }
-    if (told_ && !scores_.holdsClosure() && !ratios_.holdsClosure()) {
+    const bool lidsTrusted = face.pitch <= kLeastPitchDown;
+    if (told_ && !scores_.holdsClosure() && !(lidsTrusted && ratios_.holdsClosure())) {
         told_ = false;
     }
     telling_ = (netDips || auxDips) && !told_;

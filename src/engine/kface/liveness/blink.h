@@ -21,7 +21,8 @@ namespace kface {
 /// closure longer than the window shows a second dip as the eyes open again; that is the same
 /// blink, and no verdict comes of it. The closure lasts while either witness still sees both eyes
 /// closed in a frame: the landmarks' gap can hover about its threshold while the net sees the eyes
-/// shut throughout.
+/// shut throughout. While the face looks down, the landmarks see the lowered lids of open eyes as
+/// closed, and the net's reading alone ends a closure.
 class Blink {
 public:
     /// Takes the loader's next net and the classifier blob after it.
