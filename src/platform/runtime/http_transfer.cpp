@@ -19,9 +19,11 @@ constexpr int kSeeOther = 303;
 constexpr int kFirstErrorStatus = 400;
 /// What Qt may hold of a reply before it stops reading from the network.
 constexpr qint64 kReadBufferSize = 1024 * 1024;
-/// What one read takes of a reply. Qt inflates a compressed body as it is read, so that a read of
-/// all that it holds could inflate far past any bound.
+/// What one read takes of a reply, which may inflate to a thousand times as much.
 constexpr qint64 kReadSize = 64 * 1024;
+/// The encodings that a transfer inflates itself.
+constexpr QByteArrayView kInflatedEncodings[] = {"gzip", "x-gzip", "deflate"};
+constexpr QByteArrayView kOfferedEncodings = "gzip, deflate";
 
 bool isSafeField(const QByteArray& name, const QByteArray& value) {
     const auto isNameCharacter = [](char c) { return c > ' ' && c <= '~' && c != ':'; };
@@ -30,18 +32,29 @@ bool isSafeField(const QByteArray& name, const QByteArray& value) {
            std::ranges::none_of(value, endsField);
 }
 
+/// Whether the request leaves its encodings to the transfer: Qt would choose for an empty field.
+bool isOffering(const HttpRequest& request) {
+    return std::ranges::none_of(request.headers, [](const auto& field) {
+        const auto& [name, value] = field;
+        return isSafeField(name, value) && !value.isEmpty() &&
+               name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
+    });
+}
+
 QNetworkRequest networkRequestFor(const HttpRequest& request) {
     QNetworkRequest result{QUrl(request.url)};
     result.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                         QNetworkRequest::ManualRedirectPolicy);
-    // `take` bounds what a body inflates to. Qt's own check, which looks only past 10 MB, reports
-    // a failure twice and then never finishes the reply.
-    result.setDecompressedSafetyCheckThreshold(-1);
     for (const auto& [name, value] : request.headers) {
         if (isSafeField(name, value)) {
             // Qt takes a null value for "remove this field".
             result.setRawHeader(name, value.isNull() ? QByteArray("") : value);
         }
+    }
+    // Qt inflates only a reply to a request that leaves the field to it, and then counts all that a
+    // body inflates to before handing any of it out, whatever the bound.
+    if (isOffering(request)) {
+        result.setRawHeader("Accept-Encoding", kOfferedEncodings.toByteArray());
     }
     return result;
 }
@@ -201,6 +214,7 @@ QNetworkReply* HttpTransfer::send(QNetworkAccessManager& manager) {
     reply_->setReadBufferSize(kReadBufferSize);
     body_ = {};
     received_ = 0;
+    inflater_.reset();
     handedOver_ = 0;
     isHeadIn_ = false;
     QObject::connect(reply_, &QNetworkReply::uploadProgress, reply_, [this](qint64 sent, qint64) {
@@ -258,12 +272,22 @@ bool HttpTransfer::redirect() {
 
 /// On every head, those of redirects included.
 void HttpTransfer::look() {
-    if (headSizeOf(*reply_) > kMaxHeadSize) {
+    // Qt drops every field of a head that passes its own bounds, 100 fields or 256 KiB, and says
+    // nothing; a head without a single field is what it leaves of one.
+    if (reply_->rawHeaderPairs().isEmpty() || headSizeOf(*reply_) > kMaxHeadSize) {
         return refuse(HttpErrorCode::ReplyTooLarge, u"reply head too large"_s);
     }
     // As a connection that breaks off: no body of such a reply can be told whole.
     if (!isFramed(*reply_)) {
         return refuse(HttpErrorCode::ConnectionLost, u"malformed reply"_s);
+    }
+    const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
+    inflater_.reset();
+    if (std::ranges::find(kInflatedEncodings, QByteArrayView(encoding)) !=
+        std::end(kInflatedEncodings)) {
+        inflater_ = std::make_unique<Inflater>();
+    } else if (!encoding.isEmpty() && encoding != "identity" && isOffering(request_)) {
+        return refuse(HttpErrorCode::ConnectionLost, u"unoffered encoding"_s);
     }
     // Compressed, a body can only grow.
     const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
@@ -287,16 +311,30 @@ void HttpTransfer::take() {
         return;
     }
     QByteArray piece(kReadSize, Qt::Uninitialized);
+    QByteArray inflated;
     for (qint64 count = 0; (count = reply_->read(piece.data(), piece.size())) > 0;) {
-        received_ += count;
-        if (received_ > request_.maxReplySize) {
-            return refuse(HttpErrorCode::ReplyTooLarge, u"reply too large"_s);
+        const QByteArrayView bytes(piece.constData(), count);
+        if (inflater_) {
+            inflated.clear();
+            if (!inflater_->inflate(bytes, inflated, request_.maxReplySize - received_)) {
+                return refuse(HttpErrorCode::ConnectionLost, u"damaged compressed body"_s);
+            }
         }
-        if (!file_) {
-            body_.append(piece.constData(), count);
-        } else if (file_->write(piece.constData(), count) != count) {
-            return refuse(HttpErrorCode::CannotWriteFile, file_->errorString());
+        keep(inflater_ ? QByteArrayView(inflated) : bytes);
+        if (failure_) {
+            return;
         }
+    }
+}
+
+void HttpTransfer::keep(QByteArrayView bytes) {
+    received_ += bytes.size();
+    if (received_ > request_.maxReplySize) {
+        refuse(HttpErrorCode::ReplyTooLarge, u"reply too large"_s);
+    } else if (!file_) {
+        body_.append(bytes);
+    } else if (file_->write(bytes.data(), bytes.size()) != bytes.size()) {
+        refuse(HttpErrorCode::CannotWriteFile, file_->errorString());
     }
 }
 
@@ -318,12 +356,10 @@ HttpReply HttpTransfer::result() {
     if (const auto code = errorCodeOf(reply_->error(), status)) {
         return {HttpError{*code, reply_->errorString()}};
     }
-    QByteArray body = std::exchange(body_, {});
-    // Qt inflates a reply only when the request left "Accept-Encoding" to it.
-    if (reply_->rawHeader("Content-Encoding").toLower() == "gzip" && isGzip(body)) {
-        body = gunzip(body, request_.maxReplySize).value_or(body);
+    if (inflater_ && !inflater_->isWhole()) {
+        return {HttpError{HttpErrorCode::ConnectionLost, u"unfinished compressed body"_s}};
     }
-    return {.status = status, .body = std::move(body)};
+    return {.status = status, .body = std::exchange(body_, {})};
 }
 
 } // namespace kestova

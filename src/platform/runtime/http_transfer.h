@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/codecs/gzip.h"
 #include "platform/runtime/http_client.h"
 
 #include <QByteArray>
@@ -19,7 +20,8 @@ namespace kestova {
 ///
 /// It reads the reply as it comes, so that Qt holds no more of it than one read; it follows a
 /// redirect itself, because Qt would send the body again on its own and to any origin. It keeps
-/// the idle bound itself, because Qt's counts only the bytes that it hands to the socket.
+/// the idle bound itself, because Qt's counts only the bytes that it hands to the socket, and
+/// inflates a body itself, as it reads, so that inflating ends at the bound.
 class HttpTransfer {
 public:
     static constexpr int kMaxRedirects = 10;
@@ -44,6 +46,7 @@ private:
     void moved();
     void look();
     void take();
+    void keep(QByteArrayView bytes);
     void refuse(HttpErrorCode code, const QString& description);
     HttpReply result();
 
@@ -58,7 +61,9 @@ private:
     bool isHeadIn_ = false;
     std::optional<HttpError> failure_;
     QByteArray body_;
+    /// Inflated.
     qint64 received_ = 0;
+    std::unique_ptr<Inflater> inflater_;
     std::unique_ptr<QSaveFile> file_;
 };
 

@@ -158,11 +158,10 @@ TEST_F(HttpClient, EndsAReplyThatInflatesPastItsBoundAsItDoes) {
 }
 
 TEST_F(HttpClient, AReplyWithoutSoundFramingIsNoAnswer) {
-    const std::string field(1000, 'v');
-    const auto heads = [&](int count) {
+    const auto fields = [](int count, std::size_t size) {
         std::string head;
         for (int i = 0; i < count; ++i) {
-            head += "X-" + std::to_string(i) + ": " + field + "\r\n";
+            head += "X-" + std::to_string(i) + ": " + std::string(size, 'v') + "\r\n";
         }
         return head;
     };
@@ -171,8 +170,10 @@ TEST_F(HttpClient, AReplyWithoutSoundFramingIsNoAnswer) {
         {"/negative-length", "Content-Length: -1\r\n\r\nok"},
         {"/overlong-length", "Content-Length: 100000000000000000002\r\n\r\nok"},
         {"/repeated-length", "Content-Length: 2, 2\r\n\r\nok"},
-        {"/long-head", heads(80) + "Content-Length: 2\r\n\r\nok"},
-        {"/head-within-bound", heads(50) + "Content-Length: 2\r\n\r\nok"},
+        {"/torn-gzip", "Content-Encoding: gzip\r\n\r\n" + gzip("ok")->chopped(4).toStdString()},
+        {"/long-head", fields(80, 1000) + "Content-Length: 2\r\n\r\nok"},
+        {"/many-fields", fields(200, 10) + "Content-Length: 2\r\n\r\nok"},
+        {"/head-within-bound", fields(50, 1000) + "Content-Length: 2\r\n\r\nok"},
     };
     const test::RawServer raw([&](test::RawServer::Connection& connection, const auto& request) {
         const std::string path = request.head.substr(4, request.head.find(' ', 4) - 4);
@@ -187,7 +188,9 @@ TEST_F(HttpClient, AReplyWithoutSoundFramingIsNoAnswer) {
         {"/negative-length", HttpErrorCode::ConnectionLost},
         {"/overlong-length", HttpErrorCode::ConnectionLost},
         {"/repeated-length", std::nullopt},
+        {"/torn-gzip", HttpErrorCode::ConnectionLost},
         {"/long-head", HttpErrorCode::ReplyTooLarge},
+        {"/many-fields", HttpErrorCode::ReplyTooLarge},
         {"/head-within-bound", std::nullopt},
     };
     for (const auto& [path, error] : cases) {
