@@ -33,11 +33,11 @@ struct HttpRequest {
     std::chrono::milliseconds timeout = kDefaultTimeout;
     /// How long the whole exchange may take, however steadily its bytes move.
     std::chrono::milliseconds deadline = kDefaultDeadline;
-    /// The slowest that a peer is waited for while it takes the body, in bytes a second; 0 waits
-    /// for none. Only the bytes handed to the socket can be seen, not those that the peer has
-    /// taken, and the system may take a whole body at once: until the reply's head arrives, the
-    /// time that the bytes handed over take at this rate is added to `timeout`, and the time that
-    /// the whole body takes to `deadline`.
+    /// The slowest that a peer is waited for while it takes the body, in bytes a second; 0 adds no
+    /// time. Only the bytes handed to the socket can be seen, not those that the peer has taken,
+    /// and the system may take a whole body at once: until the reply's head arrives, the time that
+    /// the bytes handed over take at this rate is added to `timeout`, and the time that the whole
+    /// body takes to `deadline`.
     qint64 minUploadRate = kDefaultMinUploadRate;
     /// The longest body that is taken, inflated; a longer one ends the exchange as soon as it
     /// shows. A head has a bound of its own, `HttpTransfer::kMaxHeadSize`.

@@ -51,8 +51,8 @@ QNetworkRequest networkRequestFor(const HttpRequest& request) {
             result.setRawHeader(name, value.isNull() ? QByteArray("") : value);
         }
     }
-    // Qt inflates only a reply to a request that leaves the field to it, and then counts all that a
-    // body inflates to before handing any of it out, whatever the bound.
+    // Offered here, Qt inflates nothing; left to it, it would inflate all that has arrived of a
+    // body, to count it, before handing out any, whatever the bound. `take` stops at the bound.
     if (isOffering(request)) {
         result.setRawHeader("Accept-Encoding", kOfferedEncodings.toByteArray());
     }
