@@ -116,19 +116,27 @@ TEST_F(HttpClient, WaitsForAPeerThatTakesABodySlowly) {
         connection.write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
     };
     const test::RawServer slow(answer, test::RawServer::Pace{.bytes = 1024, .every = 50ms});
-    // Takes the head and then nothing.
+    // Takes a kilobyte and then nothing.
     const test::RawServer deaf(answer, test::RawServer::Pace{.bytes = 1024, .every = 1h});
     HttpRequest upload{.method = "POST",
                        .url = QString::fromStdString(slow.url("/")),
                        .body = QByteArray::fromStdString(body),
                        .timeout = 200ms,
-                       .minUploadRate = 4 * 1024};
+                       .minUploadRate = 1024};
 
     const HttpReply reply = exchange(upload);
     EXPECT_FALSE(reply.error);
     EXPECT_EQ(reply.body, "ok");
     ASSERT_EQ(slow.requests().size(), 1U);
     EXPECT_EQ(slow.requests().at(0).body, body);
+    // The whole exchange is given that time as well.
+    EXPECT_EQ(exchange({.method = "POST",
+                        .url = upload.url,
+                        .body = upload.body,
+                        .deadline = 200ms,
+                        .minUploadRate = 1024})
+                  .body,
+              "ok");
 
     upload.url = QString::fromStdString(deaf.url("/"));
     upload.minUploadRate = 1024 * 1024;
