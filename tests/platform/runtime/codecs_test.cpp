@@ -93,6 +93,13 @@ TEST(Inflater, InflatesPiecesAndMembersInTurnAndStopsAtItsLimit) {
     EXPECT_TRUE(inflater.isWhole());
     EXPECT_EQ(inflated, text + text);
 
+    // Some servers send "deflate" without its header: what gzip wraps, here without a name.
+    Inflater headerless;
+    QByteArray raw;
+    EXPECT_TRUE(headerless.inflate(packed.sliced(10).chopped(8), raw, text.size()));
+    EXPECT_TRUE(headerless.isWhole());
+    EXPECT_EQ(raw, text);
+
     Inflater bounded;
     QByteArray some;
     EXPECT_TRUE(bounded.inflate(packed, some, 1000));
