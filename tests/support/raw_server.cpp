@@ -34,14 +34,21 @@ std::size_t contentLength(std::string head) {
     return length;
 }
 
-/// Absent when the peer stops before the request is whole.
-std::optional<RawRequest> readRequest(int socket) {
+} // namespace
+
+/// Absent when the peer stops before the request is whole, or the server stops.
+std::optional<RawRequest> RawServer::readRequest(int socket) {
     std::string received;
     char buffer[4096];
+    const std::size_t readSize =
+        reading_ ? std::min(reading_->bytes, sizeof buffer) : sizeof buffer;
     std::size_t headEnd = std::string::npos;
     std::size_t wholeSize = 0;
     while (headEnd == std::string::npos || received.size() < wholeSize) {
-        const ssize_t count = recv(socket, buffer, sizeof buffer, 0);
+        if (reading_ && !received.empty() && !pause(reading_->every)) {
+            return std::nullopt;
+        }
+        const ssize_t count = recv(socket, buffer, readSize, 0);
         if (count <= 0) {
             return std::nullopt;
         }
@@ -56,7 +63,10 @@ std::optional<RawRequest> readRequest(int socket) {
                       received.substr(bodyStart, wholeSize - bodyStart)};
 }
 
-} // namespace
+bool RawServer::pause(std::chrono::milliseconds duration) {
+    std::unique_lock lock(mutex_);
+    return !stopping_.wait_for(lock, duration, [&] { return isStopping_; });
+}
 
 bool RawServer::Connection::write(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -70,11 +80,11 @@ bool RawServer::Connection::write(std::string_view bytes) {
 }
 
 bool RawServer::Connection::pause(std::chrono::milliseconds duration) {
-    std::unique_lock lock(server_.mutex_);
-    return !server_.stopping_.wait_for(lock, duration, [&] { return server_.isStopping_; });
+    return server_.pause(duration);
 }
 
-RawServer::RawServer(Script script) : script_(std::move(script)) {
+RawServer::RawServer(Script script, std::optional<Pace> reading)
+    : script_(std::move(script)), reading_(reading) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
     socklen_t size = sizeof address;

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,11 +21,17 @@ struct RawRequest {
 /// A loopback server that speaks HTTP only as far as its test scripts it, for the replies that a
 /// well-behaved server never sends: none at all, one that trickles in, or one without end.
 ///
-/// Each connection's first request is read whole and recorded; then the script answers, and the
-/// connection is closed when the script returns. The destructor cuts every pause short, so that a
-/// script that loops on `pause` ends, and waits for all connections.
+/// Each connection's first request is read whole and recorded, at the given pace if any; then the
+/// script answers, and the connection is closed when the script returns. The destructor cuts every
+/// pause short, so that a script that loops on `pause` ends, and waits for all connections.
 class RawServer {
 public:
+    /// A reader on a slow line: `bytes` at a time, with `every` between.
+    struct Pace {
+        std::size_t bytes = 0;
+        std::chrono::milliseconds every{0};
+    };
+
     class Connection {
     public:
         /// False once the peer has gone.
@@ -42,7 +49,7 @@ public:
 
     using Script = std::function<void(Connection&, const RawRequest&)>;
 
-    explicit RawServer(Script script);
+    explicit RawServer(Script script, std::optional<Pace> reading = std::nullopt);
     ~RawServer();
 
     /// "http://127.0.0.1:port" followed by `path`.
@@ -52,8 +59,11 @@ public:
 private:
     void accept();
     void serve(int socket);
+    std::optional<RawRequest> readRequest(int socket);
+    bool pause(std::chrono::milliseconds duration);
 
     const Script script_;
+    const std::optional<Pace> reading_;
     int listener_ = -1;
     int port_ = 0;
 

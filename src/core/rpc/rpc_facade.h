@@ -29,7 +29,8 @@ public:
 /// as one that got no reply.
 struct RpcLimits {
     static constexpr std::chrono::milliseconds kIdleTimeout = std::chrono::seconds(30);
-    /// As long as a user waits for a verdict, and time enough to upload a capture on a slow line.
+    /// As long as a user waits for a verdict. Both times grow with the request's body, so that a
+    /// capture has time to go up on a slow line (`HttpRequest::minUploadRate`).
     static constexpr std::chrono::milliseconds kExchangeTimeout = std::chrono::seconds(60);
     /// The gateway's replies are protocols and verdicts of some kilobytes.
     static constexpr qint64 kMaxReplySize = 8 * 1024 * 1024;

@@ -17,6 +17,8 @@ struct HttpRequest {
     static constexpr std::chrono::milliseconds kDefaultTimeout = std::chrono::seconds(60);
     static constexpr std::chrono::milliseconds kDefaultDeadline = std::chrono::minutes(2);
     static constexpr qint64 kDefaultMaxReplySize = 16 * 1024 * 1024;
+    /// 8 kbit/s.
+    static constexpr qint64 kDefaultMinUploadRate = 1000;
 
     QByteArray method = "GET";
     /// An absolute http or https address.
@@ -31,8 +33,14 @@ struct HttpRequest {
     std::chrono::milliseconds timeout = kDefaultTimeout;
     /// How long the whole exchange may take, however steadily its bytes move.
     std::chrono::milliseconds deadline = kDefaultDeadline;
+    /// The slowest that a peer is waited for while it takes the body, in bytes a second; 0 adds no
+    /// time. Only the bytes handed to the socket can be seen, not those that the peer has taken,
+    /// and the system may take a whole body at once: until the reply's head arrives, the time that
+    /// the bytes handed over take at this rate is added to `timeout`, and the time that the whole
+    /// body takes to `deadline`.
+    qint64 minUploadRate = kDefaultMinUploadRate;
     /// The longest body that is taken, inflated; a longer one ends the exchange as soon as it
-    /// shows.
+    /// shows. A head has a bound of its own, `HttpTransfer::kMaxHeadSize`.
     qint64 maxReplySize = kDefaultMaxReplySize;
     /// Where the body of a reply with status 200 goes as it arrives, in place of `HttpReply::body`.
     /// Only a whole body replaces the file, which only its owner can read; anything else leaves the

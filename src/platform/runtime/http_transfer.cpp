@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 
 #include <algorithm>
+#include <charconv>
 
 namespace kestova {
 namespace {
@@ -18,6 +19,11 @@ constexpr int kSeeOther = 303;
 constexpr int kFirstErrorStatus = 400;
 /// What Qt may hold of a reply before it stops reading from the network.
 constexpr qint64 kReadBufferSize = 1024 * 1024;
+/// What one read takes of a reply, which may inflate to a thousand times as much.
+constexpr qint64 kReadSize = 64 * 1024;
+/// The encodings that a transfer inflates itself.
+constexpr QByteArrayView kInflatedEncodings[] = {"gzip", "x-gzip", "deflate"};
+constexpr QByteArrayView kOfferedEncodings = "gzip, deflate";
 
 bool isSafeField(const QByteArray& name, const QByteArray& value) {
     const auto isNameCharacter = [](char c) { return c > ' ' && c <= '~' && c != ':'; };
@@ -26,9 +32,17 @@ bool isSafeField(const QByteArray& name, const QByteArray& value) {
            std::ranges::none_of(value, endsField);
 }
 
+/// Whether the request leaves its encodings to the transfer: Qt would choose for an empty field.
+bool isOffering(const HttpRequest& request) {
+    return std::ranges::none_of(request.headers, [](const auto& field) {
+        const auto& [name, value] = field;
+        return isSafeField(name, value) && !value.isEmpty() &&
+               name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
+    });
+}
+
 QNetworkRequest networkRequestFor(const HttpRequest& request) {
     QNetworkRequest result{QUrl(request.url)};
-    result.setTransferTimeout(static_cast<int>(request.timeout.count()));
     result.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                         QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : request.headers) {
@@ -36,6 +50,11 @@ QNetworkRequest networkRequestFor(const HttpRequest& request) {
             // Qt takes a null value for "remove this field".
             result.setRawHeader(name, value.isNull() ? QByteArray("") : value);
         }
+    }
+    // Offered here, Qt inflates nothing; left to it, it would inflate all that has arrived of a
+    // body, to count it, before handing out any, whatever the bound. `take` stops at the bound.
+    if (isOffering(request)) {
+        result.setRawHeader("Accept-Encoding", kOfferedEncodings.toByteArray());
     }
     return result;
 }
@@ -65,6 +84,54 @@ private:
     const QByteArray bytes_;
     qint64 position_ = 0;
 };
+
+/// How long `bytes` take at `rate` bytes a second; nothing without a rate.
+std::chrono::milliseconds timeToSend(qint64 bytes, qint64 rate) {
+    constexpr qint64 kMillisecondsPerSecond = 1000;
+    return std::chrono::milliseconds(rate > 0 ? bytes * kMillisecondsPerSecond / rate : 0);
+}
+
+/// Absent unless `digits` are digits only, of a number that fits.
+std::optional<qint64> numberOf(const QByteArray& digits) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    qint64 value = 0;
+    const bool isNumber =
+        !digits.isEmpty() && std::ranges::all_of(digits, isDigit) &&
+        std::from_chars(digits.constBegin(), digits.constEnd(), value).ec == std::errc();
+    return isNumber ? std::optional(value) : std::nullopt;
+}
+
+/// A Content-Length is a number, or a list of one number repeated. Qt reads the first of several
+/// fields and takes one that it cannot read as absent, which would end the body where the
+/// connection closes.
+bool isContentLengthValid(const QByteArray& field) {
+    std::optional<qint64> length;
+    for (const QByteArray& item : field.split(',')) {
+        const auto value = numberOf(item.trimmed());
+        if (!value || (length && *length != *value)) {
+            return false;
+        }
+        length = value;
+    }
+    return true;
+}
+
+/// Whether the head frames its body soundly, as far as Qt lets it be seen. With chunks, the length
+/// does not count.
+bool isFramed(const QNetworkReply& reply) {
+    return reply.hasRawHeader("Transfer-Encoding") || !reply.hasRawHeader("Content-Length") ||
+           isContentLengthValid(reply.rawHeader("Content-Length"));
+}
+
+qint64 headSizeOf(const QNetworkReply& reply) {
+    // A colon, a space and a line's end each.
+    constexpr qint64 kSeparatorSize = 4;
+    qint64 size = 0;
+    for (const auto& [name, value] : reply.rawHeaderPairs()) {
+        size += name.size() + value.size() + kSeparatorSize;
+    }
+    return size;
+}
 
 bool isSameOrigin(const QUrl& one, const QUrl& other) {
     const auto defaultPort = [](const QUrl& url) { return url.scheme() == "https"_L1 ? 443 : 80; };
@@ -100,13 +167,15 @@ std::optional<HttpErrorCode> errorCodeOf(QNetworkReply::NetworkError error, int 
 
 HttpTransfer::HttpTransfer(HttpRequest request, HttpCompletion completion)
     : request_(std::move(request)), completion_(std::move(completion)) {
-    deadline_.setSingleShot(true);
-    QObject::connect(&deadline_, &QTimer::timeout,
-                     [this] { refuse(HttpErrorCode::TimedOut, u"timed out"_s); });
+    for (QTimer* timer : {&deadline_, &idle_}) {
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout,
+                         [this] { refuse(HttpErrorCode::TimedOut, u"timed out"_s); });
+    }
 }
 
 QNetworkReply* HttpTransfer::start(QNetworkAccessManager& manager) {
-    deadline_.start(request_.deadline);
+    deadline_.start(request_.deadline + timeToSend(request_.body.size(), request_.minUploadRate));
     return send(manager);
 }
 
@@ -122,6 +191,7 @@ QNetworkReply* HttpTransfer::finish(QNetworkAccessManager& manager) {
     // Uncommitted, it takes its bytes with it.
     file_.reset();
     deadline_.stop();
+    idle_.stop();
     postToGlobal([completion = std::move(completion_), reply = std::move(reply)] {
         if (completion) {
             completion(reply);
@@ -144,9 +214,32 @@ QNetworkReply* HttpTransfer::send(QNetworkAccessManager& manager) {
     reply_->setReadBufferSize(kReadBufferSize);
     body_ = {};
     received_ = 0;
-    QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_, [this] { look(); });
-    QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] { take(); });
+    inflater_.reset();
+    handedOver_ = 0;
+    isHeadIn_ = false;
+    QObject::connect(reply_, &QNetworkReply::uploadProgress, reply_, [this](qint64 sent, qint64) {
+        handedOver_ = sent;
+        moved();
+    });
+    QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_, [this] {
+        isHeadIn_ = true;
+        moved();
+        look();
+    });
+    QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] {
+        moved();
+        take();
+    });
+    moved();
     return reply_;
+}
+
+/// Starts the idle bound over. Until the head arrives, the peer may still be taking what Qt
+/// handed to the socket.
+void HttpTransfer::moved() {
+    const auto taking =
+        isHeadIn_ ? std::chrono::milliseconds(0) : timeToSend(handedOver_, request_.minUploadRate);
+    idle_.start(request_.timeout + taking);
 }
 
 /// True when the reply sends the request on within its origin, and the request has been changed
@@ -179,6 +272,23 @@ bool HttpTransfer::redirect() {
 
 /// On every head, those of redirects included.
 void HttpTransfer::look() {
+    // Qt drops every field of a head that passes its own bounds, 100 fields or 256 KiB, and says
+    // nothing; a head without a single field is what it leaves of one.
+    if (reply_->rawHeaderPairs().isEmpty() || headSizeOf(*reply_) > kMaxHeadSize) {
+        return refuse(HttpErrorCode::ReplyTooLarge, u"reply head too large"_s);
+    }
+    // As a connection that breaks off: no body of such a reply can be told whole.
+    if (!isFramed(*reply_)) {
+        return refuse(HttpErrorCode::ConnectionLost, u"malformed reply"_s);
+    }
+    const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
+    inflater_.reset();
+    if (std::ranges::find(kInflatedEncodings, QByteArrayView(encoding)) !=
+        std::end(kInflatedEncodings)) {
+        inflater_ = std::make_unique<Inflater>();
+    } else if (!encoding.isEmpty() && encoding != "identity" && isOffering(request_)) {
+        return refuse(HttpErrorCode::ConnectionLost, u"unoffered encoding"_s);
+    }
     // Compressed, a body can only grow.
     const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (announced > request_.maxReplySize) {
@@ -200,14 +310,30 @@ void HttpTransfer::take() {
     if (failure_ || !reply_->isOpen()) {
         return;
     }
-    const QByteArray chunk = reply_->readAll();
-    received_ += chunk.size();
-    if (received_ > request_.maxReplySize) {
-        return refuse(HttpErrorCode::ReplyTooLarge, u"reply too large"_s);
+    QByteArray piece(kReadSize, Qt::Uninitialized);
+    QByteArray inflated;
+    for (qint64 count = 0; (count = reply_->read(piece.data(), piece.size())) > 0;) {
+        const QByteArrayView bytes(piece.constData(), count);
+        if (inflater_) {
+            inflated.clear();
+            if (!inflater_->inflate(bytes, inflated, request_.maxReplySize - received_)) {
+                return refuse(HttpErrorCode::ConnectionLost, u"damaged compressed body"_s);
+            }
+        }
+        keep(inflater_ ? QByteArrayView(inflated) : bytes);
+        if (failure_) {
+            return;
+        }
     }
-    if (!file_) {
-        body_ += chunk;
-    } else if (file_->write(chunk) != chunk.size()) {
+}
+
+void HttpTransfer::keep(QByteArrayView bytes) {
+    received_ += bytes.size();
+    if (received_ > request_.maxReplySize) {
+        refuse(HttpErrorCode::ReplyTooLarge, u"reply too large"_s);
+    } else if (!file_) {
+        body_.append(bytes);
+    } else if (file_->write(bytes.data(), bytes.size()) != bytes.size()) {
         refuse(HttpErrorCode::CannotWriteFile, file_->errorString());
     }
 }
@@ -230,12 +356,10 @@ HttpReply HttpTransfer::result() {
     if (const auto code = errorCodeOf(reply_->error(), status)) {
         return {HttpError{*code, reply_->errorString()}};
     }
-    QByteArray body = std::exchange(body_, {});
-    // Qt inflates a reply only when the request left "Accept-Encoding" to it.
-    if (reply_->rawHeader("Content-Encoding").toLower() == "gzip" && isGzip(body)) {
-        body = gunzip(body, request_.maxReplySize).value_or(body);
+    if (inflater_ && !inflater_->isWhole()) {
+        return {HttpError{HttpErrorCode::ConnectionLost, u"unfinished compressed body"_s}};
     }
-    return {.status = status, .body = std::move(body)};
+    return {.status = status, .body = std::exchange(body_, {})};
 }
 
 } // namespace kestova

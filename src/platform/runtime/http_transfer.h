@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/codecs/gzip.h"
 #include "platform/runtime/http_client.h"
 
 #include <QByteArray>
@@ -18,10 +19,14 @@ namespace kestova {
 /// network thread, where it is made, used and destroyed.
 ///
 /// It reads the reply as it comes, so that Qt holds no more of it than one read; it follows a
-/// redirect itself, because Qt would send the body again on its own and to any origin.
+/// redirect itself, because Qt would send the body again on its own and to any origin. It keeps
+/// the idle bound itself, because Qt's counts only the bytes that it hands to the socket, and
+/// inflates a body itself, as it reads, so that inflating ends at the bound.
 class HttpTransfer {
 public:
     static constexpr int kMaxRedirects = 10;
+    /// The most that the fields of one head may hold, names and values with their separators.
+    static constexpr qint64 kMaxHeadSize = 64 * 1024;
 
     HttpTransfer(HttpRequest request, HttpCompletion completion);
 
@@ -38,19 +43,27 @@ public:
 private:
     QNetworkReply* send(QNetworkAccessManager& manager);
     bool redirect();
+    void moved();
     void look();
     void take();
+    void keep(QByteArrayView bytes);
     void refuse(HttpErrorCode code, const QString& description);
     HttpReply result();
 
     HttpRequest request_;
     HttpCompletion completion_;
     QTimer deadline_;
+    QTimer idle_;
     int redirects_ = 0;
     QNetworkReply* reply_ = nullptr;
+    /// Of the current reply's request body, until the reply's head arrives.
+    qint64 handedOver_ = 0;
+    bool isHeadIn_ = false;
     std::optional<HttpError> failure_;
     QByteArray body_;
+    /// Inflated.
     qint64 received_ = 0;
+    std::unique_ptr<Inflater> inflater_;
     std::unique_ptr<QSaveFile> file_;
 };
 

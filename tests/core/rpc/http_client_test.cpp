@@ -5,7 +5,11 @@
 #include "support/sessions/test_gateway.h"
 #include "support/wait.h"
 
+#include <QTemporaryDir>
+
 #include <gmock/gmock.h>
+
+#include <map>
 
 namespace kestova {
 namespace {
@@ -102,6 +106,107 @@ TEST_F(HttpClient, EndsAReplyThatTricklesOrGrowsPastItsBound) {
     }
     EXPECT_EQ(exchange({.url = server.address("/announced"), .maxReplySize = 2000}).body,
               QByteArray(2000, 'x'));
+}
+
+TEST_F(HttpClient, WaitsForAPeerThatTakesABodySlowly) {
+    // The system takes a body this small at once, so that nothing moves that the client could see
+    // while the server reads.
+    const std::string body(16 * 1024, 'x');
+    const auto answer = [](test::RawServer::Connection& connection, const auto&) {
+        connection.write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    };
+    const test::RawServer slow(answer, test::RawServer::Pace{.bytes = 1024, .every = 50ms});
+    // Takes a kilobyte and then nothing.
+    const test::RawServer deaf(answer, test::RawServer::Pace{.bytes = 1024, .every = 1h});
+    HttpRequest upload{.method = "POST",
+                       .url = QString::fromStdString(slow.url("/")),
+                       .body = QByteArray::fromStdString(body),
+                       .timeout = 200ms,
+                       .minUploadRate = 1024};
+
+    const HttpReply reply = exchange(upload);
+    EXPECT_FALSE(reply.error);
+    EXPECT_EQ(reply.body, "ok");
+    ASSERT_EQ(slow.requests().size(), 1U);
+    EXPECT_EQ(slow.requests().at(0).body, body);
+    // The whole exchange is given that time as well.
+    EXPECT_EQ(exchange({.method = "POST",
+                        .url = upload.url,
+                        .body = upload.body,
+                        .deadline = 200ms,
+                        .minUploadRate = 1024})
+                  .body,
+              "ok");
+
+    upload.url = QString::fromStdString(deaf.url("/"));
+    upload.minUploadRate = 1024 * 1024;
+    EXPECT_EQ(errorOf(upload), HttpErrorCode::TimedOut);
+}
+
+TEST_F(HttpClient, EndsAReplyThatInflatesPastItsBoundAsItDoes) {
+    // Past the 10 MB where Qt would check the body itself.
+    constexpr qint64 kBound = 16 * 1024 * 1024;
+    const QByteArray packed = *gzip(QByteArray(2 * kBound, '\0'));
+    const test::RawServer bomb([&](test::RawServer::Connection& connection, const auto&) {
+        connection.write("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                         std::to_string(packed.size()) + "\r\n\r\n" + packed.toStdString());
+    });
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(u"model"_s);
+
+    for (const auto& replyFile : {std::optional<QString>(), std::optional(file)}) {
+        SCOPED_TRACE(replyFile.value_or(u"in memory"_s).toStdString());
+        EXPECT_EQ(errorOf({.url = QString::fromStdString(bomb.url("/")),
+                           .timeout = 10s,
+                           .maxReplySize = kBound,
+                           .replyFile = replyFile}),
+                  HttpErrorCode::ReplyTooLarge);
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(HttpClient, AReplyWithoutSoundFramingIsNoAnswer) {
+    const auto fields = [](int count, std::size_t size) {
+        std::string head;
+        for (int i = 0; i < count; ++i) {
+            head += "X-" + std::to_string(i) + ": " + std::string(size, 'v') + "\r\n";
+        }
+        return head;
+    };
+    const std::map<std::string, std::string> replies = {
+        {"/two-lengths", "Content-Length: 2\r\nContent-Length: 5\r\n\r\nokay!"},
+        {"/negative-length", "Content-Length: -1\r\n\r\nok"},
+        {"/overlong-length", "Content-Length: 100000000000000000002\r\n\r\nok"},
+        {"/repeated-length", "Content-Length: 2, 2\r\n\r\nok"},
+        {"/torn-gzip", "Content-Encoding: gzip\r\n\r\n" + gzip("ok")->chopped(4).toStdString()},
+        {"/long-head", fields(80, 1000) + "Content-Length: 2\r\n\r\nok"},
+        {"/many-fields", fields(200, 10) + "Content-Length: 2\r\n\r\nok"},
+        {"/head-within-bound", fields(50, 1000) + "Content-Length: 2\r\n\r\nok"},
+    };
+    const test::RawServer raw([&](test::RawServer::Connection& connection, const auto& request) {
+        const std::string path = request.head.substr(4, request.head.find(' ', 4) - 4);
+        connection.write("HTTP/1.1 200 OK\r\nConnection: close\r\n" + replies.at(path));
+    });
+
+    const struct {
+        const char* path;
+        std::optional<HttpErrorCode> error;
+    } cases[] = {
+        {"/two-lengths", HttpErrorCode::ConnectionLost},
+        {"/negative-length", HttpErrorCode::ConnectionLost},
+        {"/overlong-length", HttpErrorCode::ConnectionLost},
+        {"/repeated-length", std::nullopt},
+        {"/torn-gzip", HttpErrorCode::ConnectionLost},
+        {"/long-head", HttpErrorCode::ReplyTooLarge},
+        {"/many-fields", HttpErrorCode::ReplyTooLarge},
+        {"/head-within-bound", std::nullopt},
+    };
+    for (const auto& [path, error] : cases) {
+        SCOPED_TRACE(path);
+        const HttpReply reply = exchange({.url = QString::fromStdString(raw.url(path))});
+        EXPECT_EQ(reply.error ? std::optional(reply.error->code) : std::nullopt, error);
+        EXPECT_EQ(reply.body, error ? "" : "ok");
+    }
 }
 
 TEST_F(HttpClient, FollowsRedirectsWithinItsOriginOnly) {

@@ -74,5 +74,47 @@ TEST(Gzip, AgreesWithTheToolAndRefusesDamageAndBombs) {
     EXPECT_FALSE(gunzip(packed, text.size() - 1));
 }
 
+TEST(Inflater, InflatesPiecesAndMembersInTurnAndStopsAtItsLimit) {
+    const QByteArray text = QByteArray("a line of a log\n").repeated(10'000);
+    const QByteArray packed = test::runTool("gzip", {}, text).value();
+    // As a gzip file may be: one member after another.
+    const QByteArray twice = packed + packed;
+
+    Inflater inflater;
+    QByteArray inflated;
+    constexpr qsizetype kPiece = 7;
+    for (qsizetype at = 0; at < twice.size(); at += kPiece) {
+        const auto piece = QByteArrayView(twice).sliced(at, std::min(kPiece, twice.size() - at));
+        ASSERT_TRUE(inflater.inflate(piece, inflated, std::numeric_limits<qsizetype>::max()));
+        if (at / kPiece == packed.size() / 2 / kPiece) {
+            EXPECT_FALSE(inflater.isWhole());
+        }
+    }
+    EXPECT_TRUE(inflater.isWhole());
+    EXPECT_EQ(inflated, text + text);
+
+    // Some servers send "deflate" without its header: what gzip wraps, here without a name.
+    Inflater headerless;
+    QByteArray raw;
+    EXPECT_TRUE(headerless.inflate(packed.sliced(10).chopped(8), raw, text.size()));
+    EXPECT_TRUE(headerless.isWhole());
+    EXPECT_EQ(raw, text);
+
+    Inflater bounded;
+    QByteArray some;
+    EXPECT_TRUE(bounded.inflate(packed, some, 1000));
+    EXPECT_GT(some.size(), 1000);
+    EXPECT_LT(some.size(), text.size());
+
+    QByteArray misread = packed;
+    // The checksum's first byte.
+    misread[misread.size() - 8] ^= 1;
+    Inflater damaged;
+    QByteArray garbage;
+    EXPECT_FALSE(damaged.inflate(misread, garbage, std::numeric_limits<qsizetype>::max()));
+    EXPECT_FALSE(damaged.isWhole());
+    EXPECT_FALSE(damaged.inflate(packed, garbage, std::numeric_limits<qsizetype>::max()));
+}
+
 } // namespace
 } // namespace kestova
