@@ -131,6 +131,9 @@ QImage frameAround(const QImage& band, QSize size, double middle) {
 }
 
 QImage BandFrames::around(const QImage& band, double middle) {
+    if constexpr (!kReusesFrames) {
+        return frameAround(band, size_, middle);
+    }
     Kept& kept = free();
     const QPoint topLeft = bandTopLeft(band.size(), size_, middle);
     const QRect place = QRect(topLeft, band.size()).intersected(kept.frame.rect());

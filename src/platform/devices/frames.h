@@ -36,6 +36,16 @@ QImage frameAround(const QImage& band, QSize size, double middle = 0.5);
 /// Any thread, one call at a time.
 class BandFrames {
 public:
+    /// ThreadSanitizer cannot see the count of a QImage's holders, which Qt keeps in code that is
+    /// not instrumented: a frame written again would look to it as written while it is read, and
+    /// every such report slows it further. Under it each frame is made afresh, in memory that the
+    /// allocator hands over as new.
+#if defined(__SANITIZE_THREAD__)
+    static constexpr bool kReusesFrames = false;
+#else
+    static constexpr bool kReusesFrames = true;
+#endif
+
     explicit BandFrames(QSize size) : size_(size) {}
 
     QImage around(const QImage& band, double middle = 0.5);

@@ -188,7 +188,9 @@ TEST(Frames, BandFramesAreReusedOnlyOnceLetGoOfAndLeaveNoEarlierBandBehind) {
 
     // The band moves to the top of a frame that was let go of; its old place turns black.
     const QImage third = frames.around(red, 0);
-    EXPECT_EQ(third.constBits(), firstMemory);
+    if constexpr (BandFrames::kReusesFrames) {
+        EXPECT_EQ(third.constBits(), firstMemory);
+    }
     EXPECT_EQ(third, frameAround(red, kFrame, 0));
     EXPECT_EQ(second, frameAround(red, kFrame, 0.5));
 }
