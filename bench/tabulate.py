@@ -32,6 +32,9 @@ FIGURES = [
     ("heapOverFaceRuns", "warm_KiB", None),
     ("heapOverFaceRuns", "grown_KiB", None),
     ("cameraToDelegate", "latency_ms", None),
+    ("cameraToDelegate", "bare_latency_ms", None),
+    ("cameraToDelegate", "cpu_ms_per_frame", None),
+    ("cameraToDelegate", "bare_cpu_ms_per_frame", None),
     ("cameraToDelegate", "fps", None),
     ("cameraToDelegate", "main_share", None),
 ]
@@ -59,7 +62,10 @@ def main():
     print("| Benchmark | Figure | Measured | At most |\n|---|---|---|---|")
     for pattern, figure, aim in FIGURES:
         for result in results:
-            if re.match(pattern, result["name"]):
+            # A row without the counter, such as one that runs nothing beside itself, is left out.
+            if re.match(pattern, result["name"]) and (
+                figure == "ms" or result.get("error_occurred") or figure in result
+            ):
                 print(row(result, figure, aim))
 
 

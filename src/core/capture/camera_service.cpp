@@ -152,12 +152,13 @@ void KestovaCameraService::startCamera() {
                            ? wideBandSize(device_->pictureSize(), frameSize_)
                            : QSize();
     const auto sink = [preview = previewLayer_, weak = std::weak_ptr(relay), band,
-                       size = frameSize_, middle = wideBandMiddle_](CameraFrame frame) {
+                       size = frameSize_, middle = wideBandMiddle_,
+                       frames = std::make_shared<BandFrames>(frameSize_)](CameraFrame frame) {
         if (const auto running = weak.lock()) {
             if (!band.isEmpty()) {
                 const double at = *middle;
                 frame.picture = bandPlace(frame.image.size(), size, at);
-                frame.image = frameAround(frame.image, size, at);
+                frame.image = frames->around(frame.image, at);
             }
             preview->setFrame(frame.image);
             (*running)(std::move(frame));

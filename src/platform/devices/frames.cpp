@@ -34,6 +34,29 @@ constexpr double kWidestBand = 3.0 / 2.0;
 /// Beyond this reduction the painter's bilinear filter skips pixels, which makes print unreadable.
 constexpr int kMaxBilinearReduction = 2;
 
+/// Frames that a band's reader may still hold: the one in the flow, the preview's and the one that
+/// the engine reads. Beyond them a frame is made afresh.
+constexpr std::size_t kKeptBandFrames = 4;
+
+void fillBlack(QImage& frame, QRect area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        std::fill_n(reinterpret_cast<QRgb*>(frame.scanLine(y)) + area.left(), area.width(),
+                    qRgb(0, 0, 0));
+    }
+}
+
+/// Copies the part of `band` that falls on the frame, with its top left at `topLeft`.
+void copyBand(const QImage& band, QPoint topLeft, QImage& frame) {
+    const QRect place = QRect(topLeft, band.size()).intersected(frame.rect());
+    const QImage rows =
+        band.format() == QImage::Format_RGB32 ? band : band.convertToFormat(QImage::Format_RGB32);
+    for (int y = place.top(); y <= place.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(rows.constScanLine(y - topLeft.y()));
+        std::copy_n(from + (place.left() - topLeft.x()), place.width(),
+                    reinterpret_cast<QRgb*>(frame.scanLine(y)) + place.left());
+    }
+}
+
 bool isPackedFrame(const QImage& image, QSize size) {
     return image.size() == size && image.format() == QImage::Format_RGB32 &&
            image.bytesPerLine() == size.width() * qsizetype(sizeof(QRgb));
@@ -67,12 +90,17 @@ void prepareFrameWork() {
     immortal<FrameGate>();
 }
 
+QRect frameMiddle(QSize picture, QSize frame) {
+    QRect middle({}, frame.scaled(picture, Qt::KeepAspectRatio).expandedTo({1, 1}));
+    middle.moveCenter(QRect({}, picture).center());
+    return middle;
+}
+
 QImage fitToFrame(const QImage& image, QSize size) {
     if (image.isNull() || isPackedFrame(image, size)) {
         return image;
     }
-    QRect middle({}, size.scaled(image.size(), Qt::KeepAspectRatio).expandedTo({1, 1}));
-    middle.moveCenter(image.rect().center());
+    const QRect middle = frameMiddle(image.size(), size);
 
     QImage frame(size, QImage::Format_RGB32);
     frame.fill(Qt::black);
@@ -98,8 +126,43 @@ QSize wideBandSize(QSize picture, QSize frame) {
 QImage frameAround(const QImage& band, QSize size, double middle) {
     QImage frame(size, QImage::Format_RGB32);
     frame.fill(Qt::black);
-    QPainter(&frame).drawImage(bandTopLeft(band.size(), size, middle), band);
+    copyBand(band, bandTopLeft(band.size(), size, middle), frame);
     return frame;
+}
+
+QImage BandFrames::around(const QImage& band, double middle) {
+    if constexpr (!kReusesFrames) {
+        return frameAround(band, size_, middle);
+    }
+    Kept& kept = free();
+    const QPoint topLeft = bandTopLeft(band.size(), size_, middle);
+    const QRect place = QRect(topLeft, band.size()).intersected(kept.frame.rect());
+    if (place != kept.place) {
+        fillBlack(kept.frame, kept.place);
+        kept.place = place;
+    }
+    copyBand(band, topLeft, kept.frame);
+    return kept.frame;
+}
+
+BandFrames::Kept& BandFrames::free() {
+    // A frame that only this holds is read by nobody, and the count of its holders cannot grow.
+    // Its last reader let go of it through an ordered decrement of that count; the fence orders
+    // the writes below after that reader's reads.
+    const auto idle =
+        std::ranges::find_if(kept_, [](Kept& kept) { return kept.frame.isDetached(); });
+    if (idle != kept_.end()) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return *idle;
+    }
+    Kept fresh{QImage(size_, QImage::Format_RGB32), {}};
+    fresh.frame.fill(Qt::black);
+    if (kept_.size() < kKeptBandFrames) {
+        return kept_.emplace_back(std::move(fresh));
+    }
+    // All are held: the oldest is let go of, and lives on with its holders.
+    kept_.erase(kept_.begin());
+    return kept_.emplace_back(std::move(fresh));
 }
 
 QRect bandPlace(QSize band, QSize size, double middle) {

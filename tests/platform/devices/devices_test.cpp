@@ -172,6 +172,29 @@ TEST(Frames, AWidePictureFillsABandOfATallFrameAtMostAsWideAs3By2) {
     }
 }
 
+TEST(Frames, BandFramesAreReusedOnlyOnceLetGoOfAndLeaveNoEarlierBandBehind) {
+    constexpr QSize kFrame{4, 8};
+    const QImage white = test::solidImage({4, 2}, Qt::white);
+    const QImage red = test::solidImage({4, 2}, Qt::red);
+    BandFrames frames(kFrame);
+
+    QImage first = frames.around(white, 0.5);
+    const QImage second = frames.around(red, 0.5);
+    // The first is still held: the second band went elsewhere.
+    EXPECT_EQ(first, frameAround(white, kFrame, 0.5));
+    EXPECT_EQ(second, frameAround(red, kFrame, 0.5));
+    const uchar* firstMemory = first.constBits();
+    first = {};
+
+    // The band moves to the top of a frame that was let go of; its old place turns black.
+    const QImage third = frames.around(red, 0);
+    if constexpr (BandFrames::kReusesFrames) {
+        EXPECT_EQ(third.constBits(), firstMemory);
+    }
+    EXPECT_EQ(third, frameAround(red, kFrame, 0));
+    EXPECT_EQ(second, frameAround(red, kFrame, 0.5));
+}
+
 TEST(Motion, IsGivenInGRadiansAndMicrotesla) {
     MotionFilter filter;
     const MotionSample flat =

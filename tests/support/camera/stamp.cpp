@@ -97,17 +97,17 @@ QImage drawStamp(QSize size, Stamp stamp) {
     return picture;
 }
 
-std::optional<Stamp> readStamp(const QImage& frame, QSize cameraSize) {
-    // The frame either fills itself with the camera's middle or fits the whole picture in.
-    const double filled = std::max(double(frame.width()) / cameraSize.width(),
-                                   double(frame.height()) / cameraSize.height());
-    const double fitted = std::min(double(frame.width()) / cameraSize.width(),
-                                   double(frame.height()) / cameraSize.height());
+std::optional<Stamp> readStamp(const QImage& frame, QSize cameraSize, QRect picture) {
+    const QRectF area = picture.isEmpty() ? QRectF(frame.rect()) : QRectF(picture);
+    // The picture either fills the area with the camera's middle or fits the whole picture in.
+    const double filled =
+        std::max(area.width() / cameraSize.width(), area.height() / cameraSize.height());
+    const double fitted =
+        std::min(area.width() / cameraSize.width(), area.height() / cameraSize.height());
     const Geometry source = gridIn(cameraSize);
     const QPointF sourceCentre(cameraSize.width() / 2.0, cameraSize.height() / 2.0);
-    const QPointF frameCentre(frame.width() / 2.0, frame.height() / 2.0);
     for (const double scale : {filled, fitted}) {
-        const Geometry grid{frameCentre + (source.topLeft - sourceCentre) * scale,
+        const Geometry grid{area.center() + (source.topLeft - sourceCentre) * scale,
                             source.block * scale};
         if (const auto stamp = readWith(frame, grid)) {
             return stamp;

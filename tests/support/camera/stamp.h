@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
@@ -25,7 +26,8 @@ std::uint64_t stampMicrosNow();
 QImage drawStamp(QSize size, Stamp stamp);
 
 /// Reads the stamp of a frame that was cut or fitted from a stamped picture of `cameraSize`, its
-/// middle kept in the middle. Absent when the frame is not upright, or is mirrored, or has none.
-std::optional<Stamp> readStamp(const QImage& frame, QSize cameraSize);
+/// middle kept in the middle of `picture` (the whole frame when empty). Absent when the frame is
+/// not upright, or is mirrored, or has none.
+std::optional<Stamp> readStamp(const QImage& frame, QSize cameraSize, QRect picture = {});
 
 } // namespace kestova::test

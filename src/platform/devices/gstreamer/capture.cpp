@@ -1,18 +1,15 @@
 #include "platform/devices/gstreamer/capture.h"
 
 #include "platform/devices/frames.h"
+#include "platform/devices/gstreamer/frame_converter.h"
 #include "platform/devices/gstreamer/frame_pacer.h"
 #include "platform/devices/gstreamer/sources.h"
 #include "platform/runtime/lifetime.h"
 
-#include <QImage>
-
 #include <gst/app/gstappsink.h>
-#include <gst/video/video.h>
 
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -25,31 +22,6 @@ using Clock = std::chrono::steady_clock;
 
 /// How often the watching thread looks at the bus and the clock.
 constexpr auto kWatchInterval = 50ms;
-
-/// A deep copy of the sample's picture, or a null image when it is not what was asked for.
-QImage copyOut(GstSample* sample) {
-    GstVideoInfo info;
-    GstCaps* caps = gst_sample_get_caps(sample);
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (caps == nullptr || buffer == nullptr || !gst_video_info_from_caps(&info, caps) ||
-        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRA) {
-        return {};
-    }
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
-        return {};
-    }
-    QImage image(GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
-                 QImage::Format_RGB32);
-    const auto* source = static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
-    const auto rowBytes = std::size_t(image.width()) * 4;
-    for (int y = 0; y < image.height() && !image.isNull(); ++y) {
-        std::memcpy(image.scanLine(y), source + std::ptrdiff_t(y) * stride, rowBytes);
-    }
-    gst_video_frame_unmap(&frame);
-    return image;
-}
 
 /// GLib starts GStreamer's streaming threads, hands them their work and ends them through locks of
 /// its own, which ThreadSanitizer cannot see. A capture and its streaming thread meet here instead,
@@ -197,10 +169,8 @@ private:
         GstElement* chosen = makeElement("capsfilter");
         GstElement* decoder =
             opening.format.pixels.isEmpty() ? makeElement("jpegdec") : makeElement("identity");
-        GstElement* convert = makeElement("videoconvert");
-        GstElement* bgra = makeElement("capsfilter");
         GstElement* sink = makeElement("appsink");
-        GstElement* all[] = {source, chosen, decoder, convert, bgra, sink};
+        GstElement* all[] = {source, chosen, decoder, sink};
         if (std::ranges::any_of(all, [](GstElement* element) { return element == nullptr; })) {
             for (GstElement* element : all) {
                 if (element != nullptr) {
@@ -211,10 +181,9 @@ private:
         }
         copyAtTheSource(source);
         paceAtTheSource(source);
-        configure(opening.format, chosen, bgra, sink);
-        gst_bin_add_many(GST_BIN(pipeline_.get()), source, chosen, decoder, convert, bgra, sink,
-                         nullptr);
-        return gst_element_link_many(source, chosen, decoder, convert, bgra, sink, nullptr);
+        configure(opening.format, chosen, sink);
+        gst_bin_add_many(GST_BIN(pipeline_.get()), source, chosen, decoder, sink, nullptr);
+        return gst_element_link_many(source, chosen, decoder, sink, nullptr);
     }
 
     /// PipeWire's source takes back the memory of the buffers that it has handed out when it
@@ -239,16 +208,15 @@ private:
         }
     }
 
-    void configure(const VideoFormat& format, GstElement* chosen, GstElement* bgra,
-                   GstElement* sink) {
+    /// The sink takes the camera's pictures as they are decoded, in memory that can be read;
+    /// `converter_` cuts, scales and converts each in one pass into the frame.
+    void configure(const VideoFormat& format, GstElement* chosen, GstElement* sink) {
         const Caps fixing(capsFixing(format));
         g_object_set(chosen, "caps", fixing.get(), nullptr);
-        const Caps bgraCaps(
-            gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", nullptr));
-        g_object_set(bgra, "caps", bgraCaps.get(), nullptr);
+        const Caps raw(gst_caps_new_empty_simple("video/x-raw"));
         // The newest frame only, and at once: a slow consumer loses frames rather than time.
-        g_object_set(sink, "max-buffers", 1U, "drop", TRUE, "sync", FALSE, "enable-last-sample",
-                     FALSE, nullptr);
+        g_object_set(sink, "caps", raw.get(), "max-buffers", 1U, "drop", TRUE, "sync", FALSE,
+                     "enable-last-sample", FALSE, nullptr);
         GstAppSinkCallbacks callbacks{};
         callbacks.new_sample = &Capture::onSample;
         gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
@@ -284,9 +252,8 @@ private:
             return;
         }
         runFrameWork([&] {
-            if (const QImage image = copyOut(sample); !image.isNull()) {
-                request_.sink({fitToFrame(image, request_.frameSize),
-                               request_.exif ? request_.exif() : FrameExif{}});
+            if (QImage image = converter_.convert(sample); !image.isNull()) {
+                request_.sink({std::move(image), request_.exif ? request_.exif() : FrameExif{}});
             }
         });
     }
@@ -359,6 +326,8 @@ private:
     /// read a stale value.
     std::atomic<bool> lost_ = false;
     FramePacer pacer_;
+    /// The streaming thread's alone.
+    FrameConverter converter_{request_.frameSize};
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -22,12 +22,13 @@ struct CaptureRequest {
     CameraWatchLimits watch;
 };
 
-/// Streams one camera as BGRA frames, at most `kCameraFramesPerSecond` of them, for as long as the
-/// feed is held. Every frame is copied out of the camera's memory while GStreamer still lends it,
-/// so a source that takes its buffers back harms no frame. The camera is looked up, and its
-/// pipeline built, watched and torn down, on a thread of its own: dropping the feed only tells
-/// that thread, and never waits for it. A camera that is not listed, or that sends no frame within
-/// `watch.firstFrame` of the start, is lost.
+/// Streams one camera as BGRA frames of `frameSize`, at most `kCameraFramesPerSecond` of them, for
+/// as long as the feed is held: the middle of each picture, cut to the frame's shape, scaled and
+/// converted in one pass. Every frame is written into memory of its own while GStreamer still
+/// lends the picture, so a source that takes its buffers back harms no frame. The camera is looked
+/// up, and its pipeline built, watched and torn down, on a thread of its own: dropping the feed
+/// only tells that thread, and never waits for it. A camera that is not listed, or that sends no
+/// frame within `watch.firstFrame` of the start, is lost.
 [[nodiscard]] Feed startCapture(CaptureRequest request);
 
 } // namespace kestova::gst
