@@ -5,7 +5,9 @@
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/threads/queues.h"
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace kestova::test {
 
@@ -13,11 +15,18 @@ class FakeCamera::System : public CameraSystem, public std::enable_shared_from_t
 public:
     CameraDevices devices() override;
 
-    void awaitCameras(std::chrono::milliseconds) override {
-        state.with([](State& now) {
-            now.known = true;
+    bool awaitCameras(std::chrono::milliseconds limit) override {
+        const bool hangs = state.with([](State& now) {
             ++now.searchesAwaited;
+            now.known = now.known || !now.searchHangs;
+            return now.searchHangs;
         });
+        // On the background thread that asked: it serves no events.
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (hangs && !state.get().known && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return state.get().known;
     }
 
     CameraAuthorization authorization() override { return state.get().authorization; }
