@@ -3,6 +3,7 @@
 #include "platform/devices/file_camera.h"
 #include "platform/devices/frames.h"
 #include "platform/runtime/lifetime.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/runtime/threads/queues.h"
 
 #include <chrono>
@@ -18,6 +19,7 @@ public:
     bool awaitCameras(std::chrono::milliseconds limit) override {
         const bool hangs = state.with([](State& now) {
             ++now.searchesAwaited;
+            now.searchesAwaitedOnTheMainThread += isMainThread() ? 1 : 0;
             now.known = now.known || !now.searchHangs;
             return now.searchHangs;
         });

@@ -57,6 +57,7 @@ public:
         int lossesTold = 0;
         int settingsOpened = 0;
         int searchesAwaited = 0;
+        int searchesAwaitedOnTheMainThread = 0;
         CameraPosition startedPosition = CameraPosition::Unspecified;
         bool torch = false;
         bool focusLocked = false;
