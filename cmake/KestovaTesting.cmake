@@ -38,19 +38,19 @@ function(kestova_add_test_support name)
     kestova_use_test_headers(kestova_test_${name} ${arg_NO_QT})
 endfunction()
 
-# kestova_add_tests(<module> [NO_QT] SOURCES ... [LINKS ...])
+# kestova_add_tests(<module> [NO_QT] SOURCES ... [LINKS ...] [PROPERTIES ...])
 #
 # Makes the program <module>_tests. CTest runs each of its tests in a process of its own, under the
-# label <module>.
+# label <module>, with the further test properties given.
 function(kestova_add_tests module)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "NO_QT" "" "SOURCES;LINKS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "NO_QT" "" "SOURCES;LINKS;PROPERTIES")
     set(target ${module}_tests)
     add_executable(${target} ${arg_SOURCES})
     kestova_use_test_headers(${target} ${arg_NO_QT})
     target_link_libraries(${target} PRIVATE
         ${arg_LINKS} $<IF:$<BOOL:${arg_NO_QT}>,GTest::gtest_main,kestova_test_main>)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES LABELS ${module})
+                         PROPERTIES LABELS ${module} ${arg_PROPERTIES})
 endfunction()
 
 # kestova_add_benchmark(<name> [NO_QT] SOURCES ... [LINKS ...])

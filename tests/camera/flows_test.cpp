@@ -67,5 +67,25 @@ TEST_F(RealCameraFlow, EndsAFaceCaptureWhoseCameraVanishesWithItsNotice) {
     EXPECT_NE(flow.waitForAnswer(), u"no answer"_s);
 }
 
+TEST_F(RealCameraFlow, EndsADocumentCaptureWhoseCameraIsUnpluggedBeforeARetryWithItsNotice) {
+    ASSERT_TRUE(cameras->start(u"webcam"_s, kWebcam, 30, cardSides()));
+    flow.gateway.identity.queueVerdict(gateway::Verdict::retry());
+    flow.start(FlowKind::Document);
+    const auto titled = [&](const QString& title) {
+        return waitUntil([&] {
+            const auto alert = flow.screen.alert();
+            return alert && alert->title == title;
+        });
+    };
+    ASSERT_TRUE(titled(u"Picture not accepted"_s));
+
+    ASSERT_TRUE(cameras->stop(u"webcam"_s));
+    ASSERT_TRUE(flow.screen.press(u"Try again"_s));
+    ASSERT_TRUE(titled(u"Something went wrong"_s)) << qPrintable(flow.screen.texts().join(u"|"_s));
+    ASSERT_TRUE(flow.screen.press(u"Got it"_s));
+    const QString answer = flow.waitForAnswer();
+    EXPECT_TRUE(answer.endsWith(u" K2001"_s)) << qPrintable(answer);
+}
+
 } // namespace
 } // namespace kestova::test

@@ -86,18 +86,38 @@ TEST_F(Outage, FindsTheCameraAgainAfterPipeWireRestarts) {
 }
 
 TEST_F(Outage, NeitherOpeningNorStartingWaitsForAFrozenPipeWire) {
+    // Far below the second that a wait for the cameras' search would take.
+    constexpr auto kNoWait = 50ms;
+    struct Case {
+        const char* name;
+        QVariantMap config;
+    };
+    const Case cases[] = {
+        {"a face's crop", portraitVideoConfig(kSessionPreset640x480, CameraPosition::Front)},
+        {"a document's band",
+         portraitVideoConfig(kSessionPreset1920x1080, CameraPosition::Back, PictureFill::WideBand)},
+    };
     cameras->freezePipeWire();
-    std::optional<CameraError> error;
-    std::shared_ptr<KestovaCameraService> service;
+    std::vector<std::shared_ptr<KestovaCameraService>> services;
+    std::vector<Clock::duration> took;
     EXPECT_TRUE(returnsWhileHung(
         [&] {
-            service = open(&error);
-            service->startCamera();
+            for (const Case& opened : cases) {
+                const auto began = Clock::now();
+                services.push_back(KestovaCameraService::initWithConfig(opened.config));
+                services.back()->setDelegate(receiver);
+                services.back()->startCamera();
+                took.push_back(Clock::now() - began);
+            }
         },
         [&] { cameras->thawPipeWire(); }))
         << "the main thread waited for PipeWire";
-    // The session has no camera: once PipeWire answers, or the watch gives up, the start says so.
-    EXPECT_TRUE(error || receiver->losses.waitFor());
+    for (std::size_t index = 0; index < took.size(); ++index) {
+        EXPECT_LT(took[index], kNoWait) << "opening " << cases[index].name << " waited";
+    }
+    // Neither session has a camera: once PipeWire answers, or the watch gives up, each start says
+    // so.
+    EXPECT_TRUE(receiver->losses.waitFor(std::size(cases)));
 }
 
 TEST(OutageOfTheSocket, NeitherOpeningNorStartingWaitsForAPipeWireThatNeverAnswers) {

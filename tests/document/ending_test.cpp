@@ -10,7 +10,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 namespace kestova::test {
 namespace {
@@ -134,42 +136,91 @@ TEST_F(DocumentEnding, ARefusedCameraEndsItBeforeAnyScreen) {
     EXPECT_EQ(session.camera.state().starts, 0);
 }
 
+/// Waits without serving the main thread, so that what the camera's loss queued there waits too.
+[[nodiscard]] bool waitOffTheMainThread(const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+TEST_F(DocumentEnding, ACameraThatCannotStartEndsItAsOneThatCannotBeUsed) {
+    enum class Camera { Missing, Vanished, UnpluggedBeforeARetry };
+    for (const CaptureMode mode : {CaptureMode::Photograph, CaptureMode::ScanWithConfirm,
+                                   CaptureMode::Tracking, CaptureMode::FramedTracking}) {
+        for (const Camera camera :
+             {Camera::Missing, Camera::Vanished, Camera::UnpluggedBeforeARetry}) {
+            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", camera "
+                                            << static_cast<int>(camera));
+            if (camera == Camera::Missing) {
+                session.camera.setPresent(false);
+            } else if (camera == Camera::Vanished) {
+                session.camera.vanish();
+            }
+            session.startCard(mode);
+            if (camera == Camera::UnpluggedBeforeARetry) {
+                EXPECT_EQ(alertAfter(Verdict::retry()), u"Picture not accepted"_s);
+                session.camera.vanish();
+                ASSERT_TRUE(session.screen.press(u"Try again"_s));
+            }
+            EXPECT_EQ(session.screen.waitForAlert().value_or(ShownAlert()).title,
+                      u"Something went wrong"_s);
+            // Taken away by the host, the one notice ends the flow: no second one is left up.
+            session.screen.host()->presentedViewController()->dismissAlert();
+            session.expectEnd(NVXResultType::CameraPermission, u"K2001"_s);
+            EXPECT_EQ(session.waitForResponse().value().reason, u"Failed to access the camera"_s);
+            session.camera.setPresent(true);
+            session.camera.setLost(false);
+        }
+    }
+}
+
 TEST_F(DocumentEnding, ALostCameraEndsItAsOneThatCannotBeUsed) {
-    enum class When { AtTheStart, WhileScanning, OnThePhotographScreen };
+    enum class When { WhileScanning, OnThePhotographScreen };
     const std::pair<When, CaptureMode> cases[] = {
-        {When::AtTheStart, CaptureMode::Tracking},
         {When::WhileScanning, CaptureMode::FramedTracking},
         {When::OnThePhotographScreen, CaptureMode::Photograph},
     };
     for (const auto& [when, mode] : cases) {
         SCOPED_TRACE(static_cast<int>(when));
-        if (when == When::AtTheStart) {
-            session.camera.vanish();
-        }
         session.startCard(mode);
         if (when == When::WhileScanning) {
             ASSERT_TRUE(session.records.waitFor(u"startScanTask"_s));
             session.camera.vanish();
-        } else if (when == When::OnThePhotographScreen) {
+        } else {
+            // A picture taken and taken again: the task surely holds a frame.
             session.camera.show(sampleCard(1));
-            ASSERT_TRUE(waitUntil([&] { return session.camera.state().framesSent > 0; }));
+            ASSERT_TRUE(session.photograph());
+            ASSERT_TRUE(session.screen.press(kDocRetakeButtonName));
+            QAbstractButton* shutter = nullptr;
+            ASSERT_TRUE(waitUntil(
+                [&] { return (shutter = session.screen.button(kDocCaptureButtonName)); }));
+            const int told = session.camera.state().lossesTold;
             session.camera.vanish();
+            // The camera stops once the flow has heard of the loss; the notice is still to come.
+            ASSERT_TRUE(waitOffTheMainThread([&] {
+                return session.camera.state().lossesTold > told && !session.camera.isRunning();
+            }));
+            shutter->click();
         }
         EXPECT_EQ(session.screen.waitForAlert().value_or(ShownAlert()).title,
                   u"Something went wrong"_s);
-        if (auto* shutter = qobject_cast<QAbstractButton*>(
-                session.screen.find(QString(kDocCaptureButtonName)))) {
-            shutter->click();
-        }
         ASSERT_TRUE(session.screen.press(u"Got it"_s));
         session.expectEnd(NVXResultType::CameraPermission, u"K2001"_s);
         EXPECT_EQ(session.waitForResponse().value().reason, u"Failed to access the camera"_s);
         session.camera.setLost(false);
     }
-    // The shutter took no picture from before the loss.
-    for (const auto& click : session.records.named(u"clickButton"_s)) {
-        EXPECT_NE(click.details[u"clickItem"_s], u"take_photo"_s);
-    }
+    // The shutter took no picture from before the loss: only the one taken on purpose.
+    const auto clicks = session.records.named(u"clickButton"_s);
+    EXPECT_EQ(std::ranges::count_if(clicks,
+                                    [](const auto& click) {
+                                        return click.details[u"clickItem"_s] == u"take_photo"_s;
+                                    }),
+              1);
 }
 
 TEST_F(DocumentEnding, APictureUnderReviewOutlivesTheCamera) {

@@ -2,6 +2,7 @@
 
 #include "gateway/codecs.h"
 #include "orchestration/flow_test.h"
+#include "orchestration/pages/page_camera.h"
 #include "support/fakes/fake_camera.h"
 #include "support/fakes/fake_display.h"
 
@@ -79,6 +80,32 @@ TEST_F(FoundationHandler, ShowsTheCameraBehindThePageAndHandsOutItsFrames) {
     EXPECT_EQ(ask(close)[u"success"_s], true);
     camera.setAuthorization(CameraAuthorization::Denied, false);
     EXPECT_EQ(ask(open, page)[u"success"_s], false);
+}
+
+TEST_F(FoundationHandler, NeverHandsOutAFrameOfAnEarlierOpening) {
+    QImage green(48, 64, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    camera.show(green);
+    flow.gateway.serveFile("/camera.html", "<body>");
+    const auto page = WebPage::open(flow.screen, flow.gateway.address("/camera.html")).controller();
+    const auto pageCamera = std::make_shared<PageCamera>();
+    ASSERT_TRUE(pageCamera->openCamera(page));
+    ASSERT_TRUE(waitUntil([&] { return !pageCamera->takeFrame().isNull(); }));
+
+    // A frame that the camera handed over before it was closed reaches the page only after it was
+    // opened again, which shows nothing yet.
+    const auto inFlight = pageCamera->cameraService()->delegate();
+    ASSERT_TRUE(inFlight);
+    pageCamera->closeCamera();
+    camera.show(QImage());
+    ASSERT_TRUE(pageCamera->openCamera(page));
+    inFlight->cameraControllerCaptureOutput({.image = green});
+    EXPECT_TRUE(pageCamera->takeFrame().isNull());
+    EXPECT_TRUE(pageCamera->callBackImage().isNull());
+
+    camera.show(green);
+    EXPECT_TRUE(waitUntil([&] { return !pageCamera->takeFrame().isNull(); }));
+    pageCamera->closeCamera();
 }
 
 TEST_F(FoundationHandler, StopsTheCameraWhenItsPageGoes) {

@@ -99,7 +99,7 @@ std::optional<CameraError> KestovaCameraService::setUp(const QVariantMap& config
     }
     const auto fill = enumValue(config, KestovaCameraInitKeyPictureFill, PictureFill::Crop);
     const auto camera = chooseCamera(
-        enumValue(config, KestovaCameraInitKeyCaptureDevicePosition, CameraPosition::Front), fill);
+        enumValue(config, KestovaCameraInitKeyCaptureDevicePosition, CameraPosition::Front));
     if (!camera) {
         return CameraError{CameraErrorCode::NoDevice,
                            u"Given camera position has no capture devices available"_s};
@@ -119,12 +119,8 @@ std::optional<CameraError> KestovaCameraService::setUp(const QVariantMap& config
     return std::nullopt;
 }
 
-std::shared_ptr<CameraDevice> KestovaCameraService::chooseCamera(CameraPosition position,
-                                                                 PictureFill fill) {
-    // The band is cut to the shape of the camera's picture, which a stand-in for a camera that is
-    // still being looked for does not know: a camera opened just after the flow began would fill
-    // the frame with a crop instead, for as long as it runs.
-    CameraDevices devices = fill == PictureFill::WideBand ? knownCameraDevices() : cameraDevices();
+std::shared_ptr<CameraDevice> KestovaCameraService::chooseCamera(CameraPosition position) {
+    CameraDevices devices = cameraDevices();
     std::erase_if(devices, [&](const auto& device) { return device->position() != position; });
     if (position == CameraPosition::Back) {
         for (const auto& [kind, zoom] : kBackCameraZooms) {
@@ -140,13 +136,56 @@ std::shared_ptr<CameraDevice> KestovaCameraService::chooseCamera(CameraPosition 
 
 void KestovaCameraService::startCamera() {
     const std::lock_guard lock(sessionMutex_);
-    if (session_ || !device_) {
+    if (session_) {
         return;
     }
     isLossUntold_ = false;
+    const quint64 start = ++starts_;
+    if (!device_) {
+        // A start without a camera is lost at once, as one whose camera is not listed.
+        session_ = makeFeed([] {});
+        cameraProcessingQueue_.async([weak = weak_from_this(), start] { reportLoss(weak, start); });
+        return;
+    }
+    if (pictureFill_ == PictureFill::WideBand && device_->pictureSize().isEmpty()) {
+        session_ = startOnceShapeIsKnown(start);
+        return;
+    }
+    session_ = startDevice(start);
+}
+
+// A stand-in for a camera that is still being looked for has no shape, and the band is cut to it:
+// opened at once, the camera would fill the frames with a crop for as long as it runs. The search
+// is waited for on a background thread, and the camera opened from there with the band that the
+// shape gives.
+Feed KestovaCameraService::startOnceShapeIsKnown(quint64 start) {
+    struct Pending {
+        /// Written under the session's lock, while this start is the session.
+        Feed opened;
+    };
+    const auto pending = std::make_shared<Pending>();
+    postToGlobal([weak = weak_from_this(), start, waiting = std::weak_ptr(pending)] {
+        const bool isKnown = awaitCameras();
+        const auto alive = weak.lock();
+        if (!alive) {
+            return;
+        }
+        if (!isKnown) {
+            alive->cameraProcessingQueue_.async([weak, start] { reportLoss(weak, start); });
+            return;
+        }
+        const std::lock_guard lock(alive->sessionMutex_);
+        if (const auto session = waiting.lock(); session && alive->starts_ == start) {
+            session->opened = alive->startDevice(start);
+        }
+    });
+    return pending;
+}
+
+Feed KestovaCameraService::startDevice(quint64 start) {
     // Stopping lets go of the relay, and with it of the frame that waits there.
     const auto relay = std::make_shared<LatestRelay<CameraFrame>>(
-        cameraProcessingQueue_, std::bind_front(deliver, weak_from_this()));
+        cameraProcessingQueue_, std::bind_front(deliver, weak_from_this(), start));
     // The camera delivers only the band, and black fills the rest of each frame.
     const QSize band = pictureFill_ == PictureFill::WideBand
                            ? wideBandSize(device_->pictureSize(), frameSize_)
@@ -164,11 +203,11 @@ void KestovaCameraService::startCamera() {
             (*running)(std::move(frame));
         }
     };
-    const auto lost = [queue = cameraProcessingQueue_, weak = weak_from_this(), start = ++starts_] {
+    const auto lost = [queue = cameraProcessingQueue_, weak = weak_from_this(), start] {
         queue.async([weak, start] { reportLoss(weak, start); });
     };
-    session_ = makeFeed([relay, frames = device_->startWatching(band.isEmpty() ? frameSize_ : band,
-                                                                sink, lost)] {});
+    return makeFeed([relay, frames = device_->startWatching(band.isEmpty() ? frameSize_ : band,
+                                                            sink, lost)] {});
 }
 
 QRect KestovaCameraService::wideBandRect() const {
@@ -191,13 +230,19 @@ bool KestovaCameraService::isRunning() const {
 }
 
 void KestovaCameraService::deliver(const std::weak_ptr<KestovaCameraService>& service,
-                                   const CameraFrame& frame) {
+                                   quint64 start, const CameraFrame& frame) {
     // The service is not held during the calls, so that releasing it stops the camera at once.
     std::shared_ptr<KestovaCameraServiceDelegate> receiver;
     std::vector<PictureHandler> handlers;
-    if (const auto alive = service.lock(); alive && alive->isRunning()) {
+    if (const auto alive = service.lock()) {
+        // A frame of an earlier start, on its way when the camera was stopped and started again,
+        // is no longer what the camera sees.
+        const std::lock_guard lock(alive->sessionMutex_);
+        if (!alive->session_ || alive->starts_ != start) {
+            return;
+        }
         receiver = alive->mode_ == CameraMode::StillImage ? nullptr : alive->delegate();
-        handlers = alive->takePictureHandlers();
+        handlers = std::exchange(alive->pictureHandlers_, {});
     }
     for (const PictureHandler& handler : handlers) {
         handler(encodeJpeg(frame.image, kPictureQuality), std::nullopt);
@@ -261,11 +306,6 @@ void KestovaCameraService::takePicture(PictureHandler handler) {
     } else {
         failPicture(std::move(handler));
     }
-}
-
-std::vector<KestovaCameraService::PictureHandler> KestovaCameraService::takePictureHandlers() {
-    const std::lock_guard lock(sessionMutex_);
-    return std::exchange(pictureHandlers_, {});
 }
 
 bool KestovaCameraService::changeConfiguration(const QString& name, const QString& desiredValue) {

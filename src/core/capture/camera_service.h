@@ -82,9 +82,9 @@ public:
     virtual void cameraControllerCaptureOutput(const CameraFrame& /*frame*/) {}
 
     /// On the service's queue, once for each start, when the running camera has vanished or
-    /// failed. No frame follows until the camera is started again, which tries it anew. A loss
-    /// that comes while the service has no delegate is told to the next one that it is given,
-    /// unless the camera is started or stopped before.
+    /// failed, or when the service has none to start. No frame follows until the camera is started
+    /// again, which tries it anew. A loss that comes while the service has no delegate is told to
+    /// the next one that it is given, unless the camera is started or stopped before.
     virtual void cameraControllerDidLoseCamera() {}
 };
 
@@ -99,15 +99,18 @@ public:
     using PictureHandler =
         std::function<void(const QByteArray& jpeg, const std::optional<CameraError>& error)>;
 
-    /// Never null: after a failure, which `error` then holds, the service delivers no frames and
-    /// refuses every control. Never waits for the camera stack: while the machine's cameras are
-    /// not yet known, the default one is taken, and a start that finds none reports it lost.
+    /// Never null: after a failure, which `error` then holds, the service delivers no frames, its
+    /// starts are lost at once, and it refuses every control. Never waits for the camera stack:
+    /// while the machine's cameras are not yet known, the default one is taken, and a start that
+    /// finds none reports it lost.
     static std::shared_ptr<KestovaCameraService> initWithConfig(
         const QVariantMap& config, std::optional<CameraError>* error = nullptr);
 
     ~KestovaCameraService();
 
-    /// Does nothing while the camera runs; after a loss it tries the camera again.
+    /// Does nothing while the camera runs; after a loss it tries the camera again. Never waits: a
+    /// start without a camera is reported lost, and one that needs the shape of a camera that is
+    /// still being looked for opens it once the search has ended.
     void startCamera();
 
     /// Stops delivery. Never waits for the frame in flight: its delegate may be waiting for this
@@ -171,11 +174,13 @@ private:
     KestovaCameraService() = default;
 
     std::optional<CameraError> setUp(const QVariantMap& config);
-    std::shared_ptr<CameraDevice> chooseCamera(CameraPosition position, PictureFill fill);
-    static void deliver(const std::weak_ptr<KestovaCameraService>& service,
+    std::shared_ptr<CameraDevice> chooseCamera(CameraPosition position);
+    // Under the session's lock.
+    Feed startDevice(quint64 start);
+    Feed startOnceShapeIsKnown(quint64 start);
+    static void deliver(const std::weak_ptr<KestovaCameraService>& service, quint64 start,
                         const CameraFrame& frame);
     static void reportLoss(const std::weak_ptr<KestovaCameraService>& service, quint64 start);
-    std::vector<PictureHandler> takePictureHandlers();
     float calcGainRange(float gain) const;
 
     const SerialQueue cameraProcessingQueue_{"camera.frames"};
@@ -195,7 +200,8 @@ private:
     // to the delegate or to the next one.
     mutable std::mutex sessionMutex_;
     Feed session_;
-    /// Counts the starts, so that a loss is told only while the start that had it runs.
+    /// Counts the starts, so that a loss is told, and a frame delivered, only while the start that
+    /// had it runs.
     quint64 starts_ = 0;
     /// A loss that no delegate has heard of.
     bool isLossUntold_ = false;

@@ -28,6 +28,7 @@ void OstraKDocPhotographTask::invokeWithPipeInfo(const PipeInfo& pipeInfo) {
     presentImg_.set({});
     isReviewing_ = false;
     isCameraLost_ = false;
+    hasToldOfLoss_ = false;
     storeBlob(std::nullopt, std::nullopt);
     showState(CaptureState::Capturing);
 
@@ -78,9 +79,17 @@ void OstraKDocPhotographTask::cameraControllerDidLoseCamera() {
         if (isReviewing_) {
             isCameraLost_ = true;
         } else {
-            popCameraLost();
+            tellOfLoss();
         }
     }));
+}
+
+// The start below the present screen and this task's own start may each report the same missing
+// camera: the user hears of it once.
+void OstraKDocPhotographTask::tellOfLoss() {
+    if (!std::exchange(hasToldOfLoss_, true)) {
+        popCameraLost();
+    }
 }
 
 QImage OstraKDocPhotographTask::capture() {
@@ -118,7 +127,7 @@ void OstraKDocPhotographTask::retake() {
     showState(CaptureState::Capturing);
     recordClick(kConfirmPage, u"photo_cancel"_s, MissingPage::First);
     if (std::exchange(isCameraLost_, false)) {
-        popCameraLost();
+        tellOfLoss();
     }
 }
 

@@ -27,6 +27,7 @@ private:
     QImage capture();
     void confirm();
     void retake();
+    void tellOfLoss();
     void handleQuit();
     void quit();
     void stay();
@@ -43,6 +44,8 @@ private:
     bool isReviewing_ = false;
     /// Main thread only: the camera went while a picture was under review.
     bool isCameraLost_ = false;
+    /// Main thread only: the user has been told that the camera is gone.
+    bool hasToldOfLoss_ = false;
 };
 
 } // namespace kestova

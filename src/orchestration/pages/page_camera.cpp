@@ -17,6 +17,30 @@ constexpr qsizetype kLineLength = 64;
 
 } // namespace
 
+/// Hands the frames of one opening to the page camera. A lost camera leaves no frame to hand out,
+/// as before the first: the last one is no longer what the camera sees.
+class PageCamera::Opening : public KestovaCameraServiceDelegate {
+public:
+    Opening(std::weak_ptr<PageCamera> camera, quint64 number)
+        : camera_(std::move(camera)), number_(number) {}
+
+    void cameraControllerCaptureOutput(const CameraFrame& frame) override {
+        if (const auto camera = camera_.lock(); camera && !frame.image.isNull()) {
+            camera->keepFrame(number_, frame.image);
+        }
+    }
+
+    void cameraControllerDidLoseCamera() override {
+        if (const auto camera = camera_.lock()) {
+            camera->keepFrame(number_, {});
+        }
+    }
+
+private:
+    const std::weak_ptr<PageCamera> camera_;
+    const quint64 number_;
+};
+
 bool PageCamera::openCamera(const std::shared_ptr<ViewController>& inViewController) {
     const auto provider = std::dynamic_pointer_cast<WebContentProvider>(inViewController);
     if (!provider || !prepareCameraService() ||
@@ -24,8 +48,13 @@ bool PageCamera::openCamera(const std::shared_ptr<ViewController>& inViewControl
         return false;
     }
     // A frame of an earlier opening, perhaps of another flow, is not this one's.
-    captureImage_.set({});
+    const quint64 opening = captureImage_.with([](LatestFrame& latest) {
+        latest = {.opening = latest.opening + 1, .image = {}};
+        return latest.opening;
+    });
     callBackImage_.set({});
+    opening_ = std::make_shared<Opening>(weak_from_this(), opening);
+    cameraService_->setDelegate(opening_);
     cameraService_->startCamera();
     return true;
 }
@@ -40,7 +69,6 @@ bool PageCamera::prepareCameraService() {
     if (!cameraService_ || !cameraService_->device()) {
         cameraService_ = KestovaCameraService::initWithConfig(
             portraitVideoConfig(kSessionPreset640x480, CameraPosition::Front));
-        cameraService_->setDelegate(weak_from_this());
         cameraService_->previewLayer()->setVideoGravity(Gravity::AspectFill);
     }
     return cameraService_->device() != nullptr;
@@ -63,7 +91,7 @@ bool PageCamera::loadCaptureLayerInView(QWidget* view) {
 }
 
 QImage PageCamera::takeFrame() {
-    const QImage frame = captureImage_.get();
+    const QImage frame = captureImage_.get().image;
     callBackImage_.set(frame);
     return frame;
 }
@@ -77,14 +105,12 @@ QString PageCamera::encodeToBase64String(const QImage& image) {
     return QString::fromLatin1(lines.join("\r\n"));
 }
 
-void PageCamera::cameraControllerCaptureOutput(const CameraFrame& frame) {
-    if (!frame.image.isNull()) {
-        captureImage_.set(frame.image);
-    }
-}
-
-void PageCamera::cameraControllerDidLoseCamera() {
-    captureImage_.set({});
+void PageCamera::keepFrame(quint64 opening, const QImage& image) {
+    captureImage_.with([&](LatestFrame& latest) {
+        if (latest.opening == opening) {
+            latest.image = image;
+        }
+    });
 }
 
 } // namespace kestova

@@ -12,15 +12,17 @@
 namespace kestova {
 
 /// The front camera behind a page, and the frames that the page takes from it.
-class PageCamera : public KestovaCameraServiceDelegate,
-                   public std::enable_shared_from_this<PageCamera> {
+class PageCamera : public std::enable_shared_from_this<PageCamera> {
 public:
     // Main thread.
 
     /// False when there is no camera, or when the controller shows no page. The camera also stops
-    /// when that page goes. Until it delivers, there is no frame to hand out, nor one handed out.
+    /// when that page goes. Until it delivers, there is no frame to hand out, nor one handed out:
+    /// a frame of an earlier opening, still on its way, never becomes one.
     bool openCamera(const std::shared_ptr<ViewController>& inViewController);
     void closeCamera();
+    /// Null before the first opening.
+    const std::shared_ptr<KestovaCameraService>& cameraService() const { return cameraService_; }
 
     // Any thread.
 
@@ -31,18 +33,24 @@ public:
     /// As JPEG, in lines of 64 characters; empty for a null image.
     static QString encodeToBase64String(const QImage& image);
 
-    void cameraControllerCaptureOutput(const CameraFrame& frame) override;
-    /// Leaves no frame to hand out, as before the first: the last one is no longer what the
-    /// camera sees.
-    void cameraControllerDidLoseCamera() override;
-
 private:
+    class Opening;
+
+    struct LatestFrame {
+        /// Counts the openings; a frame counts only for the one that asked for it.
+        quint64 opening = 0;
+        QImage image;
+    };
+
     bool prepareCameraService();
     bool loadCaptureLayerInView(QWidget* view);
+    void keepFrame(quint64 opening, const QImage& image);
 
     std::shared_ptr<KestovaCameraService> cameraService_;
+    /// The delegate of the camera for the current opening.
+    std::shared_ptr<Opening> opening_;
     QPointer<QWidget> preview_;
-    Guarded<QImage> captureImage_;
+    Guarded<LatestFrame> captureImage_;
     Guarded<QImage> callBackImage_;
 };
 

@@ -84,6 +84,10 @@ bool hasCamera(CameraPosition position) {
                                [&](const auto& device) { return device->position() == position; });
 }
 
+bool awaitCameras() {
+    return playsFiles() || cameraSystem()->awaitCameras(cameraWatchLimits().firstFrame);
+}
+
 void lookForCameras() {
     if (!playsFiles()) {
         cameraSystem()->lookForCameras();

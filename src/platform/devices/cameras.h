@@ -22,7 +22,8 @@ public:
     /// Starts the search for the cameras, which takes some tenths of a second. Never waits.
     virtual void lookForCameras() {}
     /// Waits for the search, for at most `limit`: for one who asks about the cameras themselves.
-    virtual void awaitCameras(std::chrono::milliseconds /*limit*/) {}
+    /// False when the cameras are still not known.
+    virtual bool awaitCameras(std::chrono::milliseconds /*limit*/) { return true; }
     virtual CameraAuthorization authorization() { return CameraAuthorization::Authorized; }
     /// Runs on a background thread, and may wait there for the user.
     virtual bool requestAccess() { return authorization() == CameraAuthorization::Authorized; }
@@ -41,6 +42,10 @@ CameraDevices cameraDevices();
 /// As `cameraDevices`, once the machine's cameras are known: it waits for their first search, a
 /// second at most, for one who needs their shapes before it opens one.
 CameraDevices knownCameraDevices();
+
+/// Waits until the machine's cameras are known, for as long as a camera's start waits for its first
+/// frame. False when they are not known by then. A background thread only: it waits for PipeWire.
+bool awaitCameras();
 
 /// Starts looking for the machine's cameras, so that they are known by the time a flow opens one.
 /// Until then a camera stands in that knows neither its sizes nor its controls.

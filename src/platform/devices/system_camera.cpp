@@ -174,10 +174,12 @@ public:
         }
     }
 
-    void awaitCameras(std::chrono::milliseconds limit) override {
-        if (gst::mayHaveCameras()) {
-            (void)gst::findVideoSource({}, std::chrono::steady_clock::now() + limit);
+    bool awaitCameras(std::chrono::milliseconds limit) override {
+        if (!gst::mayHaveCameras()) {
+            return true;
         }
+        (void)gst::findVideoSource({}, std::chrono::steady_clock::now() + limit);
+        return gst::knownVideoSources().has_value();
     }
 
     /// Access to a camera that PipeWire offers is PipeWire's to refuse; to a device file, it is

@@ -1,6 +1,7 @@
 #include "core/capture/camera_service.h"
 
 #include "core/util/utils.h"
+#include "platform/devices/system_camera.h"
 #include "platform/runtime/literals.h"
 #include "platform/runtime/threads/main_thread.h"
 #include "support/fakes/fake_camera.h"
@@ -8,6 +9,7 @@
 #include "support/wait.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,7 @@ TEST_F(CameraService, ReportsAFailedSetUpAndThenDoesNothing) {
          CameraErrorCode::CannotConnect,
          u"Failed to add input device to camera session"_s},
     };
+    std::size_t losses = 0;
     for (const auto& [preset, state, code, text] : cases) {
         camera.change([wanted = state](CameraState& now) { now = wanted; });
         open(portraitVideoConfig(preset, CameraPosition::Back));
@@ -162,7 +165,13 @@ TEST_F(CameraService, ReportsAFailedSetUpAndThenDoesNothing) {
         EXPECT_FALSE(camera.isRunning());
         EXPECT_FALSE(service->setWhiteBalanceGains({}, [] { FAIL(); }));
         EXPECT_EQ(service->deviceExposureDuration().count(), 0);
+        // Each start is lost at once, so that whoever waits for frames hears that none will come.
+        EXPECT_TRUE(receiver->losses.waitFor(++losses));
+        EXPECT_FALSE(service->isRunning());
+        service->startCamera();
+        EXPECT_TRUE(receiver->losses.waitFor(++losses));
     }
+    EXPECT_EQ(camera.state().starts, 0);
 }
 
 TEST_F(CameraService, ZoomsTheBackCameraByItsKind) {
@@ -258,6 +267,9 @@ protected:
         });
     }
 
+    // The camera's thread may still be drawing into `asked`.
+    ~WidePictures() override { camera.show(test::FakeCamera::Scene()); }
+
     [[nodiscard]] bool waitUntilAsked(QSize size) const {
         return test::waitUntil([&] { return asked.count() > 0 && asked.last() == size; });
     }
@@ -300,6 +312,42 @@ TEST_F(WidePictures, AreBandedAlsoWhenTheCameraIsOpenedWhileTheMachineLooksForIt
     EXPECT_TRUE(waitUntilAsked({1080, 720}));
     EXPECT_TRUE(waitForBandFrom(600, 1319));
     EXPECT_EQ(service->wideBandRect(), QRect(QPoint(0, 600), QPoint(1079, 1319)));
+    EXPECT_EQ(camera.state().searchesAwaitedOnTheMainThread, 0);
+
+    // A search that hangs holds up neither the set-up nor the start: the camera opens once it ends,
+    // with the band of the shape that it found.
+    camera.change([](CameraState& state) {
+        state.known = false;
+        state.searchHangs = true;
+    });
+    const int starts = camera.state().starts;
+    const int searches = camera.state().searchesAwaited;
+    open(portraitVideoConfig(kSessionPreset1920x1080, CameraPosition::Back, PictureFill::WideBand));
+    ASSERT_TRUE(test::waitUntil([&] { return camera.state().searchesAwaited > searches; }));
+    EXPECT_EQ(camera.state().starts, starts);
+    const std::size_t frames = receiver->frames.count();
+    camera.change([](CameraState& state) { state.known = true; });
+    ASSERT_TRUE(receiver->frames.waitFor(frames + 1));
+    EXPECT_TRUE(waitForBandFrom(600, 1319));
+    EXPECT_EQ(camera.state().starts, starts + 1);
+    EXPECT_EQ(camera.state().searchesAwaitedOnTheMainThread, 0);
+
+    // One that never ends loses the start once the camera would have been given up.
+    const CameraWatchLimits previous = setCameraWatchLimits({.firstFrame = 100ms});
+    const auto restore = qScopeGuard([&] { setCameraWatchLimits(previous); });
+    camera.change([](CameraState& state) { state.known = false; });
+    open(portraitVideoConfig(kSessionPreset1920x1080, CameraPosition::Back, PictureFill::WideBand));
+    EXPECT_TRUE(receiver->losses.waitFor());
+    EXPECT_EQ(camera.state().starts, starts + 1);
+    // A stop while it waits leaves the camera closed.
+    camera.change([](CameraState& state) { state.known = false; });
+    setCameraWatchLimits(previous);
+    open(portraitVideoConfig(kSessionPreset1920x1080, CameraPosition::Back, PictureFill::WideBand));
+    service->stopCamera();
+    camera.change([](CameraState& state) { state.known = true; });
+    EXPECT_TRUE(waitForGlobalQueue(test::kPatience));
+    EXPECT_EQ(camera.state().starts, starts + 1);
+    EXPECT_EQ(receiver->losses.count(), 1U);
 
     // A face's frames are a crop whatever the shape: they wait for no search.
     camera.change([](CameraState& state) {

@@ -3,9 +3,12 @@
 #include "platform/devices/file_camera.h"
 #include "platform/devices/frames.h"
 #include "platform/runtime/lifetime.h"
+#include "platform/runtime/threads/main_thread.h"
 #include "platform/runtime/threads/queues.h"
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace kestova::test {
 
@@ -13,11 +16,19 @@ class FakeCamera::System : public CameraSystem, public std::enable_shared_from_t
 public:
     CameraDevices devices() override;
 
-    void awaitCameras(std::chrono::milliseconds) override {
-        state.with([](State& now) {
-            now.known = true;
+    bool awaitCameras(std::chrono::milliseconds limit) override {
+        const bool hangs = state.with([](State& now) {
             ++now.searchesAwaited;
+            now.searchesAwaitedOnTheMainThread += isMainThread() ? 1 : 0;
+            now.known = now.known || !now.searchHangs;
+            return now.searchHangs;
         });
+        // On the background thread that asked: it serves no events.
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (hangs && !state.get().known && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return state.get().known;
     }
 
     CameraAuthorization authorization() override { return state.get().authorization; }

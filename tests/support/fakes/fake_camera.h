@@ -46,6 +46,9 @@ public:
         /// False while the machine is still looking for its cameras: the camera stands in with no
         /// shape until someone waits for the search, which then ends.
         bool known = true;
+        /// With `known` false, the search does not end by being waited for, as with a PipeWire that
+        /// hangs: a wait ends once the test sets `known`, or at its limit.
+        bool searchHangs = false;
 
         // What the SDK has done.
         int runningFeeds = 0;
@@ -54,6 +57,7 @@ public:
         int lossesTold = 0;
         int settingsOpened = 0;
         int searchesAwaited = 0;
+        int searchesAwaitedOnTheMainThread = 0;
         CameraPosition startedPosition = CameraPosition::Unspecified;
         bool torch = false;
         bool focusLocked = false;
