@@ -1,11 +1,14 @@
 #include "platform/storage/strings_table.h"
 
+#include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
+#include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
 
 #include <QStringDecoder>
 
 #include <optional>
+#include <set>
 
 namespace kestova {
 namespace {
@@ -84,6 +87,19 @@ private:
     QStringView rest_;
 };
 
+struct UntranslatedKeys : Guarded<std::set<std::pair<QString, QString>>> {};
+
+/// Once for each table and key: a key that reaches a screen comes with a line that says why.
+void warnOfUntranslated(const QString& path, const QString& key) {
+    const bool isNews = immortal<UntranslatedKeys>().with([&](auto& keys) {
+        return keys.insert({path, key}).second;
+    });
+    if (isNews) {
+        qCWarning(resourceLog).noquote().nospace()
+            << "Kestova's strings table " << path << " has no text for \"" << key << '"';
+    }
+}
+
 QString readText(const QString& path) {
     const QByteArray bytes = readFile(path).value_or(QByteArray());
     QStringDecoder decode(
@@ -95,13 +111,18 @@ QString readText(const QString& path) {
 
 QString localizedString(const QString& bundlePath, const QString& table, const QString& key) {
     const auto path = pathInside(bundlePath, table + ".strings"_L1);
-    const QString text = path ? readText(*path) : QString();
+    if (!path || !MainBundle::checkResourceAt(*path)) {
+        return key;
+    }
+    // The reader looks into the text, which has to outlive it.
+    const QString text = readText(*path);
     TableReader reader(text);
     while (const auto entry = reader.nextEntry()) {
         if (entry->first == key) {
             return entry->second;
         }
     }
+    warnOfUntranslated(*path, key);
     return key;
 }
 
