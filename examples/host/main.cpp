@@ -49,7 +49,9 @@ int run(const Options& options) {
 
     const auto entry = kestova::KestovaConfigurator::shared().createModule(options.clientConfig);
     entry->setTitle("Kestova");
-    kestova::MainScreen screen;
+    kestova::MainScreen screen(nullptr, options.screenSize.isEmpty()
+                                            ? kestova::MainScreen::kDefaultSize
+                                            : options.screenSize);
     screen.setRootViewController(kestova::NavigationController::withRoot(entry));
     screen.show();
 

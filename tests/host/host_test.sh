@@ -88,7 +88,7 @@ RefusesWrongOptionsInOneLine() {
     local options status
     echo 'no picture' >text
     for options in --colour --flow '--flow iris' '--face missing' '--face text' '--public-key /dev/null' \
-        '--screenshots text/folder' '--client-config text --flow face'; do
+        '--screenshots text/folder' '--client-config text --flow face' '--size 1024'; do
         status=0
         # shellcheck disable=SC2086
         "$root/scripts/demo" $options >/dev/null 2>errors || status=$?
