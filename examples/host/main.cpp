@@ -6,7 +6,6 @@
 #include <kestova/configurator.h>
 #include <kestova/main_screen.h>
 #include <kestova/navigation_controller.h>
-#include <kestova/resources.h>
 #include <kestova/sdk.h>
 #include <kestova/tessel_facade.h>
 #include <kestova/web.h>
@@ -82,7 +81,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion("1.0");
     QLoggingCategory::setFilterRules("kestova.sample.debug=false\nqt.webenginecontext=false");
 
-    kestova::setResourceFolder(RESOURCE_FOLDER);
     kestova::KestovaSdk::init();
     try {
         return host::run(host::parseOptions(QApplication::arguments()));
