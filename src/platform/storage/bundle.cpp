@@ -24,6 +24,7 @@ constexpr QLatin1StringView kResourcesFromLibrary{KESTOVA_RESOURCES_FROM_LIBRARY
 
 struct ResourceFolder : Guarded<QString> {};
 struct ReportedResources : Guarded<std::set<QString>> {};
+struct ReportedTexts : Guarded<std::set<std::pair<QString, QString>>> {};
 
 /// The folder of the file that holds this code: the shared library, or a program that links it
 /// statically. Empty when the loader cannot tell.
@@ -120,6 +121,16 @@ bool MainBundle::checkResourceAt(const QString& path) {
               "kestova::setResourceFolder().",
               qUtf8Printable(what));
     return false;
+}
+
+void MainBundle::reportMissingText(const QString& source, const QString& key) {
+    const bool isNews = immortal<ReportedTexts>().with([&](auto& reported) {
+        return reported.insert({source, key}).second;
+    });
+    if (isNews) {
+        qCWarning(resourceLog, "Kestova's %s has no text for \"%s\"", qUtf8Printable(source),
+                  qUtf8Printable(key));
+    }
 }
 
 QString MainBundle::identifier() {

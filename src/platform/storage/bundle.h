@@ -35,6 +35,9 @@ public:
     /// The same for a resource named by its whole path.
     static bool checkResourceAt(const QString& path);
 
+    /// Warns, once for each, that `source` has no text for `key`, which a screen shows instead.
+    static void reportMissingText(const QString& source, const QString& key);
+
     /// The organisation's domain reversed, then the application's name: "com.example.app".
     static QString identifier();
     static QString name();

@@ -1,6 +1,5 @@
 #include "platform/storage/strings_table.h"
 
-#include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
 #include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
@@ -8,7 +7,6 @@
 #include <QStringDecoder>
 
 #include <optional>
-#include <set>
 
 namespace kestova {
 namespace {
@@ -87,19 +85,6 @@ private:
     QStringView rest_;
 };
 
-struct UntranslatedKeys : Guarded<std::set<std::pair<QString, QString>>> {};
-
-/// Once for each table and key: a key that reaches a screen comes with a line that says why.
-void warnOfUntranslated(const QString& path, const QString& key) {
-    const bool isNews = immortal<UntranslatedKeys>().with([&](auto& keys) {
-        return keys.insert({path, key}).second;
-    });
-    if (isNews) {
-        qCWarning(resourceLog).noquote().nospace()
-            << "Kestova's strings table " << path << " has no text for \"" << key << '"';
-    }
-}
-
 QString readText(const QString& path) {
     const QByteArray bytes = readFile(path).value_or(QByteArray());
     QStringDecoder decode(
@@ -122,7 +107,7 @@ QString localizedString(const QString& bundlePath, const QString& table, const Q
             return entry->second;
         }
     }
-    warnOfUntranslated(*path, key);
+    MainBundle::reportMissingText(u"strings table "_s + *path, key);
     return key;
 }
 
