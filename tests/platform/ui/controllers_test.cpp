@@ -271,6 +271,18 @@ TEST_F(Controllers, AnswerAnAlertOfASequenceTakenAwayWithoutAButtonAsItsFirstBut
     EXPECT_THAT(logUntil(u"quit"_s), ElementsAre("quit"));
 }
 
+// As the host does whose screen outlives its event loop: nothing would run the main queue after it.
+TEST(MainScreen, DeletesTheWidgetsOfTheControllersThatGoWithIt) {
+    auto screen = std::make_unique<MainScreen>();
+    auto navigation = NavigationController::withRoot(std::make_shared<ViewController>());
+    screen->setRootViewController(navigation);
+    const QPointer<QWidget> view = navigation->view();
+    navigation.reset();
+
+    screen.reset();
+    EXPECT_TRUE(view.isNull());
+}
+
 // The flows are laid out for a phone held upright, and a wide or short screen would cut them off.
 TEST(MainScreen, FitsTheWholePortraitScreenInsideAnySizeAndCentresIt) {
     struct Case {

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QThread>
 
 namespace kestova {
 namespace {
@@ -70,6 +71,12 @@ MainScreen::~MainScreen() {
     if (currentScreen == this) {
         currentScreen = nullptr;
         setScreenMetrics(kDefaultSize, 1);
+    }
+    // The controllers that went with the screen delete their widgets through the main queue. A
+    // host that lets its screen go after its event loop has ended runs that queue no more, so it
+    // runs here once.
+    if (QThread::currentThread()->loopLevel() == 0) {
+        QCoreApplication::sendPostedEvents();
     }
 }
 
