@@ -29,7 +29,7 @@ else()
 endif()
 
 set(package_dir "${CMAKE_INSTALL_LIBDIR}/cmake/Kestova")
-set(resource_dir "${CMAKE_INSTALL_DATADIR}/kestova")
+set(resource_dir "${KESTOVA_RESOURCE_INSTALL_DIR}")
 configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/KestovaConfig.cmake.in" KestovaConfig.cmake
     INSTALL_DESTINATION "${package_dir}" PATH_VARS resource_dir)
 write_basic_package_version_file(KestovaConfigVersion.cmake COMPATIBILITY SameMajorVersion)

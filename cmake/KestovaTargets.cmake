@@ -40,6 +40,13 @@ function(kestova_vectorise target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
 endfunction()
 
+# Where an installation keeps the resource bundles, and how the library finds them from its own folder
+# wherever the installation has been put.
+include(GNUInstallDirs)
+set(KESTOVA_RESOURCE_INSTALL_DIR "${CMAKE_INSTALL_DATADIR}/kestova")
+file(RELATIVE_PATH KESTOVA_RESOURCES_FROM_LIBRARY
+     "${CMAKE_INSTALL_FULL_LIBDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/kestova")
+
 # Programs in bin/ find the resource bundles where an installation has them.
 file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/share")
 file(CREATE_LINK "${PROJECT_SOURCE_DIR}/resources" "${PROJECT_BINARY_DIR}/share/kestova" SYMBOLIC)

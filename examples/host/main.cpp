@@ -6,7 +6,6 @@
 #include <kestova/configurator.h>
 #include <kestova/main_screen.h>
 #include <kestova/navigation_controller.h>
-#include <kestova/resources.h>
 #include <kestova/sdk.h>
 #include <kestova/tessel_facade.h>
 #include <kestova/web.h>
@@ -49,7 +48,9 @@ int run(const Options& options) {
 
     const auto entry = kestova::KestovaConfigurator::shared().createModule(options.clientConfig);
     entry->setTitle("Kestova");
-    kestova::MainScreen screen;
+    kestova::MainScreen screen(nullptr, options.screenSize.isEmpty()
+                                            ? kestova::MainScreen::kDefaultSize
+                                            : options.screenSize);
     screen.setRootViewController(kestova::NavigationController::withRoot(entry));
     screen.show();
 
@@ -80,7 +81,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion("1.0");
     QLoggingCategory::setFilterRules("kestova.sample.debug=false\nqt.webenginecontext=false");
 
-    kestova::setResourceFolder(RESOURCE_FOLDER);
     kestova::KestovaSdk::init();
     try {
         return host::run(host::parseOptions(QApplication::arguments()));

@@ -50,6 +50,14 @@ QByteArray withPublicKey(const QByteArray& clientConfig, const QString& key) {
     return QJsonDocument(config).toJson();
 }
 
+QSize readSize(const QString& text) {
+    const auto match = QRegularExpression("^([1-9][0-9]{1,3})x([1-9][0-9]{1,3})$").match(text);
+    if (!match.hasMatch()) {
+        fail("the size " + text + " is not of the form 1024x640");
+    }
+    return {match.captured(1).toInt(), match.captured(2).toInt()};
+}
+
 void useFile(kestova::CameraPosition position, const QString& path) {
     if (QString reason; !path.isEmpty() && !kestova::setCameraFile(position, path, &reason)) {
         fail(reason);
@@ -69,6 +77,7 @@ Options parseOptions(const QStringList& arguments) {
         {"document", "A picture or clip in place of the back camera.", "FILE"},
         {"document-back", "Takes its place when the other side is asked for.", "FILE"},
         {"screenshots", "Saves a picture of each screen.", "DIR"},
+        {"size", "The window's size in logical pixels, such as 1024x640.", "WIDTHxHEIGHT"},
         {"unattended", "Presses the buttons itself."},
         {"has-camera", "Exits with 0 when a flow would find a camera, else with 1."},
     });
@@ -100,6 +109,7 @@ Options parseOptions(const QStringList& arguments) {
             .face = parser.value("face"),
             .documentFront = parser.value("document"),
             .documentBack = parser.value("document-back"),
+            .screenSize = parser.isSet("size") ? readSize(parser.value("size")) : QSize(),
             .screenshotFolder = screenshots,
             .isUnattended = parser.isSet("unattended")};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,8 @@ struct Options {
     QString documentFront;
     QString documentBack;
 
+    /// Of the window; empty for the screen's own.
+    QSize screenSize;
     /// Empty for none.
     QString screenshotFolder;
     bool isUnattended = false;

@@ -16,6 +16,10 @@ class ViewController;
 
 /// The portrait screen on which every page, capture and alert appears. A host makes one and embeds
 /// it like any other widget, or shows it as a window. Main thread only.
+///
+/// The flows are laid out for a phone held upright. A size that is wide, or shorter for its width
+/// than a phone of 375 by 667, gets such a portrait screen as tall as itself in its middle, with
+/// black on either side.
 class KESTOVA_EXPORT MainScreen : public QWidget {
 public:
     static constexpr QSize kDefaultSize{375, 812};
@@ -46,10 +50,15 @@ private:
     friend class ModalStack;
     friend class ViewController;
 
+    /// The screen whose portrait part holds `widget`.
+    static MainScreen* holding(const QWidget* widget);
+
     void addAlert(QWidget* alert);
     QWidget* inputOwner() const;
     void restack();
 
+    /// The portrait part, which holds every controller's view, overlay and alert.
+    QWidget* portrait_;
     std::unique_ptr<ModalStack> modalStack_;
     StatusBar* statusBar_;
     std::vector<QPointer<QWidget>> overlays_;

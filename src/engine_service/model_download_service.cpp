@@ -102,6 +102,7 @@ void KSVLynraModelDownloadService::realDownload(const QString& key, bool need,
             errorListener_[key].push_back(std::move(error));
         }
         if (!need) {
+            MainBundle::checkResourceAt(shippedModelPath());
             call(true, key, shippedModelPath());
         } else if (!isModelKey(key)) {
             call(false, key, QString::fromLatin1(kDownloadError));

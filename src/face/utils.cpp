@@ -32,7 +32,11 @@ void NVXLynraUtils::NVXLynraMainThread(const Work& block) {
 }
 
 QString NVXLynraUtils::localizedStringForKey(const QString& key) {
-    return localizedTextForKey(key, key);
+    if (const auto text = KSVMosaicConfig::current()->stringConfig(key)) {
+        return *text;
+    }
+    MainBundle::reportMissingText(u"theme"_s, key);
+    return key;
 }
 
 QString NVXLynraUtils::localizedTextForKey(const QString& key, const QString& withDefault) {

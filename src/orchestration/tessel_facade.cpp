@@ -6,6 +6,7 @@
 #include "orchestration/pages/page_call.h"
 #include "orchestration/run.h"
 #include "orchestration/run_settings.h"
+#include "orchestration/shipped_resources.h"
 #include "orchestration/sub_codes.h"
 #include "platform/runtime/literals.h"
 #include "platform/ui/screen/controller_value.h"
@@ -78,6 +79,7 @@ void KSVTesselFacade::startWithRequest(const KSVTesselRequest& request, const QS
     }
     const auto run = std::make_shared<TesselRun>(request, productType);
     if (immortal<CurrentRun>().claim(run)) {
+        orchestration::checkShippedResources();
         run->start([answer](const KSVTesselResponse& response) {
             // First, so that the answer can start the next run.
             immortal<CurrentRun>().set(nullptr);

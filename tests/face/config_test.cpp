@@ -7,6 +7,7 @@
 #include "platform/runtime/codecs/json.h"
 #include "support/fakes/skipping_clock.h"
 #include "support/sessions/monitor_records.h"
+#include "support/warnings.h"
 
 #include <gmock/gmock.h>
 
@@ -61,6 +62,16 @@ TEST(FaceConfig, TheDefaultThemeHasATextForEveryKey) {
     for (const QString& keyPart : {u"kface_"_s, u"_error_"_s}) {
         EXPECT_FALSE(texts.contains(keyPart)) << texts;
     }
+}
+
+TEST(FaceUtils, SaysOnceOfAKeyThatGoesOnScreenForWantOfAText) {
+    test::CapturedWarnings warnings("kestova.resources");
+    EXPECT_EQ(NVXLynraUtils::localizedStringForKey(u"kface_title"_s), u"Face verification"_s);
+    for (int time = 0; time < 2; ++time) {
+        EXPECT_EQ(NVXLynraUtils::localizedStringForKey(u"kface_unknown"_s), u"kface_unknown"_s);
+    }
+    EXPECT_THAT(warnings.take(),
+                testing::ElementsAre(u"Kestova's theme has no text for \"kface_unknown\""_s));
 }
 
 TEST(FaceFactor, GivesBusinessInformationOnlyForExtraInformation) {

@@ -30,15 +30,21 @@ RunsTheFullFlowUnattended() {
     compgen -G 'received/*-face/*.jpg' || fail "no face arrived"
 }
 
+# with_virtual_camera [FILE]...: a webcam that shows the files (by default the sample face, then the
+# card), for the rest of the test.
+with_virtual_camera() {
+    "$root/scripts/virtual-camera" start "$scratch/camera" "$@" >environment
+    trap 'kill $(jobs -p) 2>/dev/null || true; "$root/scripts/virtual-camera" stop "$scratch/camera"; rm -rf "$scratch"' EXIT
+    # shellcheck disable=SC2046
+    export $(cat environment)
+}
+
 # As the README has a user without a webcam try it: the stand-in with its defaults, which the user
 # turns whenever the flow asks for what it shows next: the card's front, its back, the face.
 # through_virtual_camera VERDICT [OPTION]...
 through_virtual_camera() {
     local line status=0
-    "$root/scripts/virtual-camera" start "$scratch/camera" >environment
-    trap 'kill $(jobs -p) 2>/dev/null || true; "$root/scripts/virtual-camera" stop "$scratch/camera"; rm -rf "$scratch"' EXIT
-    # shellcheck disable=SC2046
-    export $(cat environment)
+    with_virtual_camera
     # Else the demo falls back on the samples. The probe also exits while the cameras are still
     # being looked up, which must end cleanly every time.
     for _ in {1..20}; do
@@ -82,7 +88,7 @@ RefusesWrongOptionsInOneLine() {
     local options status
     echo 'no picture' >text
     for options in --colour --flow '--flow iris' '--face missing' '--face text' '--public-key /dev/null' \
-        '--screenshots text/folder' '--client-config text --flow face'; do
+        '--screenshots text/folder' '--client-config text --flow face' '--size 1024'; do
         status=0
         # shellcheck disable=SC2086
         "$root/scripts/demo" $options >/dev/null 2>errors || status=$?
@@ -100,8 +106,26 @@ expect_only_public_symbols() {
     done
 }
 
-BuildsAndRunsAgainstAnInstallation() {
-    local library allowed
+# As a stranger runs the README's host: from its own build folder, with what the installation
+# holds, offscreen, and with the flow that a server has issued as its argument. Its log goes to
+# minimal.log, and it runs on in the background.
+start_minimal_host() {
+    curl --fail --silent --show-error --noproxy '*' "$gateway/flows/face" >flow.json
+    (cd minimal && QT_QPA_PLATFORM=offscreen XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache \
+        exec ./kestova-minimal "$(cat ../flow.json)") 2>minimal.log &
+}
+
+# wait_for_line PATTERN FILE: until FILE has such a line, or fails after a minute.
+wait_for_line() {
+    local tries=1200
+    until grep -q -- "$1" "$2"; do
+        ((--tries)) || fail "no line '$1' in $2: $(cat "$2")"
+        sleep 0.05
+    done
+}
+
+BuildsAndRunsBothExamplesAgainstAnInstallation() {
+    local library allowed example line gateway status=0
     cmake --install "$KESTOVA_BUILD" --prefix "$scratch/staged" >/dev/null 2>warnings
     ((!KESTOVA_DEVELOPMENT_KEYS)) || grep -q 'DEVELOPMENT KEYS' warnings || fail "no warning of the keys"
     ! grep -rl 'PRIVATE KEY' staged || fail "a private key was installed"
@@ -115,10 +139,29 @@ BuildsAndRunsAgainstAnInstallation() {
     [[ -n $KESTOVA_SANITIZERS ]] || ! nm "$library" | grep _GLOBAL__sub_I_ | grep -v "$allowed" ||
         fail "loading the library runs code"
 
-    cmake -S "$root/examples/host" -B host -G Ninja -DCMAKE_PREFIX_PATH="$scratch/prefix" \
-        -DCMAKE_CXX_FLAGS="${KESTOVA_SANITIZERS:+-fsanitize=$KESTOVA_SANITIZERS}"
-    cmake --build host
+    for example in host minimal; do
+        cmake -S "$root/examples/$example" -B $example -G Ninja -DCMAKE_PREFIX_PATH="$scratch/prefix" \
+            -DCMAKE_CXX_FLAGS="${KESTOVA_SANITIZERS:+-fsanitize=$KESTOVA_SANITIZERS}" >/dev/null
+        cmake --build $example >/dev/null
+    done
     KESTOVA_HOST=$scratch/host/kestova-host expect_demo 0 'result: completed K9003' --flow face
+
+    coproc { exec "$KESTOVA_GATEWAY" --port 0; }
+    read -r line <&"${COPROC[0]}"
+    gateway=${line##* }
+    with_virtual_camera "$samples/face.mp4"
+    start_minimal_host
+    wait_for_line '^"K[0-9]*"$' minimal.log
+    wait $! || status=$?
+    cat minimal.log
+    [[ $status == 0 && $(tail -n 1 minimal.log) == '"K9003"' ]] || fail "the minimal host did not pass the face"
+    ! grep -q '^kestova.resources' minimal.log || fail "the minimal host lacked resources"
+
+    # An installation whose bundles have gone says where it looked for them.
+    mv prefix/share/kestova bundles
+    start_minimal_host
+    wait_for_line "^kestova.resources: Kestova finds no resource bundles in $scratch/prefix/share/kestova\." minimal.log
+    kill $! 2>/dev/null || true
 }
 
 "$1"

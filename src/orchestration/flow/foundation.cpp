@@ -9,6 +9,7 @@
 #include "platform/runtime/system_info.h"
 #include "platform/runtime/threads/main_thread.h"
 #include "platform/storage/bundle.h"
+#include "platform/storage/files.h"
 #include "platform/storage/strings_table.h"
 #include "platform/ui/screen/alert_queue.h"
 
@@ -218,6 +219,10 @@ void KSVTesselFoundation::toastWithStatus(bool shows) {
 
 QString KSVTesselFoundation::localizedStringForKey(const QString& key) {
     return localizedString(MainBundle::resourcePath(kStringsBundleName), stringsTable(), key);
+}
+
+QString KSVTesselFoundation::stringsTablePath() {
+    return MainBundle::resourcePath(joinPath(kStringsBundleName, stringsTable() + ".strings"_L1));
 }
 
 std::shared_ptr<PendingAlert> KSVTesselFoundation::AlertWithTitle(

@@ -61,6 +61,8 @@ public:
 
     static void toastWithStatus(bool shows);
     static QString localizedStringForKey(const QString& key);
+    /// The strings table of the current language, which `localizedStringForKey` reads.
+    static QString stringsTablePath();
 
     /// An empty `negative` leaves that button out. Without a controller the screen's root shows the
     /// alert; one that cannot be shown at all, or that goes without a button, counts as refused.

@@ -1,6 +1,7 @@
 #include "platform/storage/strings_table.h"
 
 #include "platform/runtime/literals.h"
+#include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
 
 #include <QStringDecoder>
@@ -95,13 +96,18 @@ QString readText(const QString& path) {
 
 QString localizedString(const QString& bundlePath, const QString& table, const QString& key) {
     const auto path = pathInside(bundlePath, table + ".strings"_L1);
-    const QString text = path ? readText(*path) : QString();
+    if (!path || !MainBundle::checkResourceAt(*path)) {
+        return key;
+    }
+    // The reader looks into the text, which has to outlive it.
+    const QString text = readText(*path);
     TableReader reader(text);
     while (const auto entry = reader.nextEntry()) {
         if (entry->first == key) {
             return entry->second;
         }
     }
+    MainBundle::reportMissingText(u"strings table "_s + *path, key);
     return key;
 }
 

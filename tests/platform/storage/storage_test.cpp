@@ -1,4 +1,6 @@
+#include "kestova/resources.h"
 #include "platform/runtime/literals.h"
+#include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/folders.h"
 #include "platform/storage/keychain.h"
@@ -6,7 +8,11 @@
 #include "platform/storage/strings_table.h"
 #include "platform/storage/user_defaults.h"
 #include "support/files.h"
+#include "support/warnings.h"
 
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace kestova {
@@ -68,6 +74,58 @@ TEST(StringsTable, GivesTheKeyForWhatItCannotRead) {
     EXPECT_EQ(localizedString(cachesFolder(), "en", "hidden"), "hidden");
     EXPECT_EQ(localizedString(cachesFolder(), "en", "torn"), "torn");
     EXPECT_EQ(localizedString(cachesFolder(), "fr", "kit:title"), "kit:title");
+}
+
+TEST(StringsTable, SaysOnceOfATableThatCannotBeReadAndOfAKeyThatItLacks) {
+    test::CapturedWarnings warnings("kestova.resources");
+    const QString table = test::writeFile(joinPath(cachesFolder(), "en.strings"), R"("a" = "A";)");
+
+    EXPECT_EQ(localizedString(cachesFolder(), "en", "a"), u"A"_s);
+    EXPECT_TRUE(warnings.take().isEmpty());
+    for (int time = 0; time < 2; ++time) {
+        EXPECT_EQ(localizedString(cachesFolder(), "en", "b"), u"b"_s);
+        EXPECT_EQ(localizedString(cachesFolder(), "fr", "a"), u"a"_s);
+    }
+    EXPECT_THAT(warnings.take(),
+                testing::ElementsAre(
+                    u"Kestova's strings table %1 has no text for \"b\""_s.arg(table),
+                    u"Kestova cannot read fr.strings in %1: it is missing. Install the resource "
+                    "bundles there, or name their folder with kestova::setResourceFolder()."_s.arg(
+                        cachesFolder())));
+}
+
+TEST(MainBundle, SaysOnceWhatIsMissingAndWhereItLooked) {
+    const QString shipped = MainBundle::path();
+    const QTemporaryDir resources;
+    test::writeFile(resources.filePath("Kit.bundle/a.json"), "{}");
+    setResourceFolder(resources.path());
+    test::CapturedWarnings warnings("kestova.resources");
+    const auto cannotRead = [&](const QString& what) {
+        return u"Kestova cannot read %1 in %2: it is missing. Install the resource bundles there, "
+               u"or "
+               "name their folder with kestova::setResourceFolder()."_s.arg(what, resources.path());
+    };
+
+    EXPECT_TRUE(MainBundle::checkResource(u"Kit.bundle/a.json"_s));
+    EXPECT_TRUE(MainBundle::checkResource(u"Kit.bundle"_s));
+    for (int time = 0; time < 2; ++time) {
+        EXPECT_FALSE(MainBundle::checkResource(u"Kit.bundle/b.json"_s));
+        EXPECT_FALSE(MainBundle::checkResource(u"Strings.bundle/en.strings"_s));
+        EXPECT_FALSE(MainBundle::checkResource(u"Strings.bundle/fr.strings"_s));
+    }
+    EXPECT_THAT(warnings.take(), testing::ElementsAre(cannotRead(u"Kit.bundle/b.json"_s),
+                                                      cannotRead(u"Strings.bundle"_s)));
+
+    const QTemporaryDir empty;
+    setResourceFolder(empty.path());
+    EXPECT_FALSE(MainBundle::checkResource(u"Kit.bundle/a.json"_s));
+    EXPECT_FALSE(MainBundle::checkResource(u"Strings.bundle/en.strings"_s));
+    EXPECT_THAT(
+        warnings.take(),
+        testing::ElementsAre(u"Kestova finds no resource bundles in %1. Install the resource "
+                             "bundles there, or name their folder with "
+                             "kestova::setResourceFolder()."_s.arg(empty.path())));
+    setResourceFolder(shipped);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/runtime/threads/main_thread.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen/alert_queue.h"
+#include "platform/ui/screen/alert_view.h"
+#include "platform/ui/screen_metrics.h"
 #include "support/fakes/skipping_clock.h"
 #include "support/screen.h"
 #include "support/wait.h"
@@ -10,6 +12,14 @@
 #include <gmock/gmock.h>
 
 #include <thread>
+
+inline void PrintTo(const QRect& rect, std::ostream* stream) {
+    *stream << QDebug::toString(rect);
+}
+
+inline void PrintTo(const QSize& size, std::ostream* stream) {
+    *stream << QDebug::toString(size);
+}
 
 namespace kestova {
 namespace {
@@ -259,6 +269,48 @@ TEST_F(Controllers, AnswerAnAlertOfASequenceTakenAwayWithoutAButtonAsItsFirstBut
     alerts.add(screen.host(), timeUp);
     ASSERT_TRUE(screen.press(u"Quit"_s));
     EXPECT_THAT(logUntil(u"quit"_s), ElementsAre("quit"));
+}
+
+// As the host does whose screen outlives its event loop: nothing would run the main queue after it.
+TEST(MainScreen, DeletesTheWidgetsOfTheControllersThatGoWithIt) {
+    auto screen = std::make_unique<MainScreen>();
+    auto navigation = NavigationController::withRoot(std::make_shared<ViewController>());
+    screen->setRootViewController(navigation);
+    const QPointer<QWidget> view = navigation->view();
+    navigation.reset();
+
+    screen.reset();
+    EXPECT_TRUE(view.isNull());
+}
+
+// The flows are laid out for a phone held upright, and a wide or short screen would cut them off.
+TEST(MainScreen, FitsTheWholePortraitScreenInsideAnySizeAndCentresIt) {
+    struct Case {
+        QSize given;
+        QRect portrait;
+    };
+    const Case cases[] = {
+        {{375, 812}, {0, 0, 375, 812}},    {{375, 667}, {0, 0, 375, 667}},
+        {{1024, 640}, {332, 0, 360, 640}}, {{1920, 1080}, {656, 0, 607, 1080}},
+        {{400, 600}, {31, 0, 337, 600}},
+    };
+    for (const auto& [given, portrait] : cases) {
+        SCOPED_TRACE(testing::PrintToString(given));
+        test::Screen screen(given);
+        ASSERT_TRUE(screen.host()->presentAlert({u"Alert"_s}));
+        const auto placeOf = [&](const QWidget* widget) {
+            return QRect(widget->mapTo(screen.widget(), QPoint()), widget->size());
+        };
+
+        EXPECT_EQ(screen.widget()->size(), given);
+        EXPECT_EQ(screenBounds(), QRect(QPoint(), portrait.size()));
+        EXPECT_EQ(placeOf(screen.navigation()->view()), portrait);
+        EXPECT_EQ(placeOf(screen.find<AlertView>()), portrait);
+        if (portrait.left() > 0) {
+            EXPECT_EQ(screen.colorAt({portrait.left() - 1, given.height() / 2}), Qt::black);
+        }
+        screen.screenshot(u"portrait_%1x%2"_s.arg(given.width()).arg(given.height()));
+    }
 }
 
 TEST_F(Controllers, HearOfEachRealChangeOfTheApplicationStateOnce) {

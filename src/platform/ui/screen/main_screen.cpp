@@ -9,11 +9,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QThread>
 
 namespace kestova {
 namespace {
 
 constexpr int kBodyFontSize = 15;
+/// Height for width of the shortest phone that the flows are laid out for, 375 by 667.
+constexpr double kShortestPortrait = 667.0 / 375.0;
 
 MainScreen* currentScreen = nullptr;
 
@@ -33,9 +36,15 @@ void raiseAll(std::vector<QPointer<QWidget>>& widgets) {
     }
 }
 
-void cover(QWidget* screen, QWidget* widget) {
-    widget->setParent(screen);
-    widget->setGeometry(screen->rect());
+/// As wide as a portrait screen of the whole height can be, and centred.
+QRect portraitWithin(QSize size) {
+    const int width = std::min(size.width(), qRound(size.height() / kShortestPortrait));
+    return {(size.width() - width) / 2, 0, width, size.height()};
+}
+
+void cover(QWidget* portrait, QWidget* widget) {
+    widget->setParent(portrait);
+    widget->setGeometry(portrait->rect());
     widget->setAttribute(Qt::WA_NoMousePropagation);
     widget->show();
 }
@@ -43,13 +52,17 @@ void cover(QWidget* screen, QWidget* widget) {
 } // namespace
 
 MainScreen::MainScreen(QWidget* parent, QSize size)
-    : QWidget(parent), modalStack_(std::make_unique<ModalStack>(*this)) {
+    : QWidget(parent),
+      portrait_(new QWidget(this)),
+      modalStack_(std::make_unique<ModalStack>(*this)) {
     currentScreen = this;
-    setScreenMetrics(size, devicePixelRatio());
     setFixedSize(size);
+    setBackgroundColor(this, Qt::black);
+    portrait_->setGeometry(portraitWithin(size));
+    setScreenMetrics(portrait_->size(), devicePixelRatio());
     setFont(systemFont(kBodyFontSize));
-    setBackgroundColor(this, Qt::white);
-    statusBar_ = new StatusBar(this);
+    setBackgroundColor(portrait_, Qt::white);
+    statusBar_ = new StatusBar(this, portrait_);
     relayApplicationState(this);
 }
 
@@ -59,10 +72,21 @@ MainScreen::~MainScreen() {
         currentScreen = nullptr;
         setScreenMetrics(kDefaultSize, 1);
     }
+    // The controllers that went with the screen delete their widgets through the main queue. A
+    // host that lets its screen go after its event loop has ended runs that queue no more, so it
+    // runs here once.
+    if (QThread::currentThread()->loopLevel() == 0) {
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 MainScreen* MainScreen::current() {
     return currentScreen;
+}
+
+MainScreen* MainScreen::holding(const QWidget* widget) {
+    QWidget* portrait = widget ? widget->parentWidget() : nullptr;
+    return portrait ? static_cast<MainScreen*>(portrait->parentWidget()) : nullptr;
 }
 
 void MainScreen::setRootViewController(std::shared_ptr<ViewController> controller) {
@@ -79,20 +103,20 @@ std::shared_ptr<ViewController> MainScreen::frontViewController() const {
 
 void MainScreen::addOverlay(QWidget* overlay) {
     overlays_.emplace_back(overlay);
-    cover(this, overlay);
+    cover(portrait_, overlay);
     restack();
 }
 
 void MainScreen::addAlert(QWidget* alert) {
     alerts_.emplace_back(alert);
-    cover(this, alert);
+    cover(portrait_, alert);
     restack();
 }
 
 bool MainScreen::event(QEvent* event) {
     if (currentScreen == this &&
         (event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)) {
-        setScreenMetrics(size(), devicePixelRatio());
+        setScreenMetrics(portrait_->size(), devicePixelRatio());
     }
     return QWidget::event(event);
 }

@@ -29,7 +29,7 @@ bool ModalStack::present(const Controller& controller, bool animated, Work compl
     controller->beginAppearance(true);
     transition_.run(
         animated,
-        [view = controller->view(), height = screen_.height()](double progress) {
+        [view = controller->view(), height = screen_.portrait_->height()](double progress) {
             view->move(0, qRound(height * (1 - progress)));
         },
         [this, covered, controller] {
@@ -61,7 +61,7 @@ void ModalStack::dismiss(const Controller& controller, bool animated, Work compl
     uncovered->beginAppearance(true);
     transition_.run(
         animated,
-        [view = controller->view(), height = screen_.height()](double progress) {
+        [view = controller->view(), height = screen_.portrait_->height()](double progress) {
             view->move(0, qRound(height * progress));
         },
         [controller, uncovered] {
@@ -89,8 +89,8 @@ void ModalStack::attach(const Controller& controller) {
     controllers_.push_back(controller);
     controller->screen_ = &screen_;
     QWidget* view = controller->view();
-    view->setParent(&screen_);
-    view->setGeometry(screen_.rect());
+    view->setParent(screen_.portrait_);
+    view->setGeometry(screen_.portrait_->rect());
     view->show();
     screen_.restack();
 }

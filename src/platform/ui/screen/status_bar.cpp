@@ -18,9 +18,9 @@ constexpr int kMargin = 18;
 
 } // namespace
 
-StatusBar::StatusBar(MainScreen* screen) : QWidget(screen), screen_(screen) {
+StatusBar::StatusBar(MainScreen* screen, QWidget* portrait) : QWidget(portrait), screen_(screen) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    resize(screen->width(), safeAreaInsets().top());
+    resize(portrait->width(), safeAreaInsets().top());
     startTimer(kRefreshInterval);
 }
 

@@ -9,7 +9,7 @@ namespace kestova {
 /// The strip at the top of the screen. It shows the time, in the style of the front controller.
 class StatusBar : public QWidget {
 public:
-    explicit StatusBar(MainScreen* screen);
+    StatusBar(MainScreen* screen, QWidget* portrait);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -95,7 +95,7 @@ bool ViewController::hasAlert() const {
 
 void ViewController::dismissAlert() {
     if (const QPointer<QWidget> alert = std::exchange(outermost()->alert_, nullptr)) {
-        auto* host = static_cast<MainScreen*>(alert->parentWidget());
+        MainScreen* host = MainScreen::holding(alert);
         alert->setParent(nullptr);
         deleteOnMain(alert);
         host->restack();
