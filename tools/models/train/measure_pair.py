@@ -229,9 +229,10 @@ def main():
             f"{np.percentile(extents / widths[:, None], 95):.3f}"
         )
         # A patch's pixel of 80 is its extent over 80.
+        pixels = starts / 0.025
         print(
-            f"Locator, start in the patch's pixels: median {np.median(starts / 0.025):.2f} "
-            f"(for a patch as wide as the picture), 95th percentile {np.percentile(starts / 0.025, 95):.2f}"
+            f"Locator, start in the patch's pixels: median {np.median(pixels):.2f} "
+            f"(for a patch as wide as the picture), 95th percentile {np.percentile(pixels, 95):.2f}"
         )
     print("| threshold | genuine refused, passing the checks | every frame | attacks caught |")
     print("|---|---|---|---|")

@@ -34,8 +34,7 @@ def main():
     parser.add_argument(
         "--locator",
         type=Path,
-        default=ROOT / "build/training/locator.pt",
-        help="the anti-spoof net's locator, as train_locator.py made it",
+        help="the anti-spoof net's locator, as train_locator.py made it; the shipped net has none",
     )
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument(
