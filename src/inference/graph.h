@@ -13,6 +13,7 @@ enum class LayerType : std::int32_t {
     InnerProduct = 15,
     Input = 16,
     Pooling = 21,
+    Reshape = 27,
     PReLU = 23,
     ReLU = 26,
     Sigmoid = 30,
@@ -21,6 +22,7 @@ enum class LayerType : std::int32_t {
     BinaryOp = 40,
     ConvolutionDepthWise = 42,
     Interp = 50,
+    GridSample = 97,
 };
 
 enum class Operation : std::int32_t { Add = 0, Multiply = 2, Maximum = 4 };
@@ -51,11 +53,20 @@ struct Pooling {
 };
 
 /// The part of its input that a Crop keeps, or the size to which an Interp resizes (at 0, 0).
+/// A rectangle of a blob's pixels.
 struct Region {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
+};
+
+/// How a GridSample reads its input where the grid points: bilinear, from pixel centres.
+struct Sampling {
+    /// A point outside the input reads the nearest edge; otherwise what lies outside is 0.
+    bool clampsToBorder = false;
+    /// The grid's -1 and 1 are the centres of the first and last pixels, not their outer edges.
+    bool alignsCorners = false;
 };
 
 struct Layer {
@@ -66,7 +77,12 @@ struct Layer {
     Window window;
     Pooling pooling;
     Activation activation;
+    /// The part of its input that a Crop keeps, the size to which an Interp resizes (at 0, 0), or
+    /// the width and height of a Reshape's output.
     Region region;
+    /// A Reshape's output channels.
+    int channels = 0;
+    Sampling sampling;
     /// What a BinaryOp computes.
     Operation operation = Operation::Add;
     int outputChannels = 0;

@@ -2,7 +2,9 @@
 
 #include "inference/crop.h"
 #include "inference/depthwise.h"
+#include "inference/grid_sample.h"
 #include "inference/narrow_convolution.h"
+#include "inference/reshape.h"
 #include "inference/tiled_convolution.h"
 
 #include <algorithm>
@@ -24,6 +26,12 @@ void OwnLayer::runOnPlanes(const ncnn::Mat& input, float* output) {
 
 std::unique_ptr<OwnLayer> ownLayerFor(const Layer& layer, const Shape& input, const Shape& output) {
     if (std::unique_ptr<OwnLayer> own = Crop::of(layer, input, output)) {
+        return own;
+    }
+    if (std::unique_ptr<OwnLayer> own = Reshape::of(layer, input, output)) {
+        return own;
+    }
+    if (std::unique_ptr<OwnLayer> own = GridSample::of(layer, input, output)) {
         return own;
     }
     if (std::unique_ptr<OwnLayer> own = Depthwise::of(layer, input, output)) {

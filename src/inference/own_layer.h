@@ -22,6 +22,10 @@ public:
 
     /// Reads `input` of the layer's input shape and writes `output` of its output shape.
     virtual void run(const float* input, float* output) = 0;
+    /// `run` for a layer of two inputs, `second` being the last.
+    virtual void runPair(const float* input, const float* /*second*/, float* output) {
+        run(input, output);
+    }
 
     /// Whether the kernel takes over `next`, the layer that alone reads its output, so that the two
     /// run as one and the values between them are never written out.

@@ -200,6 +200,7 @@ std::optional<Plan> Plan::make(const Graph& graph, const Shape& input, const std
             Step& step = plan.steps_[static_cast<std::size_t>(layout.stepOf[i])];
             if (step.own && !absorbed[i]) {
                 step.from = buffer(layout.originOf(layer.inputs.front()));
+                step.second = buffer(layout.originOf(layer.inputs.back()));
             }
             if (step.own) {
                 step.to = buffer(layer.outputs.front());
@@ -240,7 +241,8 @@ std::map<int, ncnn::Mat> Plan::run(const ncnn::Mat& input) {
     }
     for (; step != steps_.end(); ++step) {
         if (step->own) {
-            step->own->run(buffers_[step->from].data(), buffers_[step->to].data());
+            step->own->runPair(buffers_[step->from].data(), buffers_[step->second].data(),
+                               buffers_[step->to].data());
         } else if (step->runtime && xnn_invoke_runtime(step->runtime.get()) != xnn_status_success) {
             return {};
         }
@@ -255,7 +257,8 @@ std::map<int, ncnn::Mat> Plan::run(const ncnn::Mat& input) {
 bool Plan::firstStepReadsPlanes() const {
     constexpr std::size_t kInput = 0;
     const auto readsInput = [kInput](const Step& step) {
-        return step.own ? step.from == kInput : std::ranges::count(step.buffers, kInput) > 0;
+        return step.own ? step.from == kInput || step.second == kInput
+                        : std::ranges::count(step.buffers, kInput) > 0;
     };
     return !steps_.empty() && steps_.front().own && steps_.front().from == kInput &&
            steps_.front().own->readsPlanes() &&

@@ -41,6 +41,8 @@ private:
         Runtime runtime;
         std::unique_ptr<OwnLayer> own;
         std::size_t from = 0;
+        /// The last input's, for a layer of two.
+        std::size_t second = 0;
         std::size_t to = 0;
         /// The runtime's external values, by its own ids: the buffers that they live in.
         std::vector<std::size_t> buffers;

@@ -82,6 +82,19 @@ std::optional<Shape> cropShape(const Region& region, const Shape& input) {
                    Shape{toSize(region.height), toSize(region.width), input.channels, false});
 }
 
+/// The same values in plane order, in as many pixels and channels as the layer asks.
+std::optional<Shape> reshapeShape(const Layer& layer, const Shape& input) {
+    const Shape output{toSize(layer.region.height), toSize(layer.region.width),
+                       toSize(layer.channels), false};
+    return shapeIf(output.size() == input.size(), output);
+}
+
+/// A point for each output pixel, its x in the grid's first plane and its y in the second.
+std::optional<Shape> gridSampleShape(const Shape& input, const Shape& grid) {
+    return shapeIf(!input.flat && !grid.flat && grid.channels == 2,
+                   Shape{grid.height, grid.width, input.channels, false});
+}
+
 std::optional<Shape> outputShape(const Layer& layer, const Shape& input, const Shape& lastInput) {
     const std::size_t weights = toSize(layer.weightCount);
     const std::size_t outputs = toSize(layer.outputChannels);
@@ -107,6 +120,10 @@ std::optional<Shape> outputShape(const Layer& layer, const Shape& input, const S
             Shape{toSize(layer.region.height), toSize(layer.region.width), input.channels, false});
     case LayerType::Flatten:
         return Shape{input.height, input.width, input.channels, true};
+    case LayerType::Reshape:
+        return reshapeShape(layer, input);
+    case LayerType::GridSample:
+        return gridSampleShape(input, lastInput);
     default:
         return input;
     }

@@ -51,6 +51,15 @@ enum CropId { CropLeft = 0, CropTop = 1, CropWidth = 3, CropHeight = 4, CropChan
 constexpr int kAllChannels = -233;
 enum InterpId { InterpKind = 0, InterpHeight = 3, InterpWidth = 4, InterpAlignsCorners = 6 };
 constexpr int kBilinear = 2;
+enum ReshapeId { ReshapeWidth = 0, ReshapeHeight = 1, ReshapeChannels = 2, ReshapePermutes = 3 };
+enum GridSampleId {
+    GridSampleKind = 0,
+    GridSamplePadding = 1,
+    GridSampleAlignsCorners = 2,
+    GridSamplePlanarGrid = 3
+};
+constexpr int kGridBilinear = 1;
+enum GridPadding { GridZeros = 1, GridBorder = 2 };
 constexpr int kMaxSide = 1 << 14;
 /// The slope of ReLU, the slope count of PReLU, the operation of BinaryOp.
 constexpr int kOnlyId = 0;
@@ -183,6 +192,23 @@ void takeInterp(Parameters& parameters, Layer& layer) {
     parameters.takeInt(InterpAlignsCorners, 0, 0);
 }
 
+/// To a three-dimensional blob of the same values in plane order.
+void takeReshape(Parameters& parameters, Layer& layer) {
+    layer.region.width = parameters.takeInt(ReshapeWidth, 1, kMaxSide);
+    layer.region.height = parameters.takeInt(ReshapeHeight, 1, kMaxSide);
+    layer.channels = parameters.takeInt(ReshapeChannels, 1, kMaxChannels);
+    parameters.takeInt(ReshapePermutes, 0, 0);
+}
+
+/// Bilinear, from a grid whose x and y are two planes of the output's size.
+void takeGridSample(Parameters& parameters, Layer& layer) {
+    parameters.takeInt(GridSampleKind, kGridBilinear, kGridBilinear, kGridBilinear);
+    layer.sampling.clampsToBorder =
+        parameters.takeInt(GridSamplePadding, GridZeros, GridBorder, GridZeros) == GridBorder;
+    layer.sampling.alignsCorners = parameters.takeFlag(GridSampleAlignsCorners);
+    parameters.takeInt(GridSamplePlanarGrid, 1, 1);
+}
+
 void takeBinaryOp(Parameters& parameters, Layer& layer) {
     const int operation = parameters.takeInt(kOnlyId, 0, static_cast<int>(Operation::Maximum));
     parameters.require(operation == static_cast<int>(Operation::Add) ||
@@ -229,6 +255,12 @@ bool takeParameters(Parameters& parameters, Layer& layer) {
     case LayerType::Interp:
         takeInterp(parameters, layer);
         return true;
+    case LayerType::Reshape:
+        takeReshape(parameters, layer);
+        return true;
+    case LayerType::GridSample:
+        takeGridSample(parameters, layer);
+        return true;
     case LayerType::Split:
     case LayerType::Flatten:
         return true;
@@ -237,9 +269,8 @@ bool takeParameters(Parameters& parameters, Layer& layer) {
 }
 
 bool hasRightBlobCounts(const Layer& layer) {
-    const std::size_t inputs = layer.type == LayerType::Input      ? 0
-                               : layer.type == LayerType::BinaryOp ? 2
-                                                                   : 1;
+    const bool isPair = layer.type == LayerType::BinaryOp || layer.type == LayerType::GridSample;
+    const std::size_t inputs = layer.type == LayerType::Input ? 0 : isPair ? 2 : 1;
     return layer.inputs.size() == inputs &&
            (layer.outputs.size() == 1 || layer.type == LayerType::Split);
 }

@@ -96,6 +96,8 @@ void SubgraphBuilder::add(const Layer& layer, const Tensor& input, const Tensor&
                                                           u32(layer.region.width), input.id,
                                                           output.id, 0));
     case LayerType::Crop:
+    case LayerType::Reshape:
+    case LayerType::GridSample:
     case LayerType::Input:
     case LayerType::Split:
     case LayerType::Flatten:

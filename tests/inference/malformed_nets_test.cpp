@@ -66,6 +66,18 @@ TEST(MalformedNets, AreRefused) {
          NetBuilder().layer(Interp, {0}, {1}, {{0, 1}, {3, 4}, {4, 4}}).build()},
         {"a resize by scale",
          NetBuilder().layer(Interp, {0}, {1}, {{0, 2}, {1, 2.0F}, {2, 2.0F}}).build()},
+        {"a reshape that keeps a side",
+         NetBuilder().layer(Reshape, {0}, {1}, {{0, 4}, {1, 4}}).build()},
+        {"a permuting reshape",
+         NetBuilder().layer(Reshape, {0}, {1}, {{0, 4}, {1, 4}, {2, 1}, {3, 1}}).build()},
+        {"a grid of interleaved points",
+         NetBuilder().split(0, {1, 2}).layer(GridSample, {1, 2}, {3}, {{3, 0}}).build()},
+        {"a reflecting grid sample",
+         NetBuilder().split(0, {1, 2}).layer(GridSample, {1, 2}, {3}, {{1, 3}, {3, 1}}).build()},
+        {"a nearest-neighbour grid sample",
+         NetBuilder().split(0, {1, 2}).layer(GridSample, {1, 2}, {3}, {{0, 2}, {3, 1}}).build()},
+        {"a grid sample without its grid",
+         NetBuilder().layer(GridSample, {0}, {1}, {{3, 1}}).build()},
         {"the old softmax", NetBuilder().layer(Softmax, {0}, {1}).build()},
         {"two billion weights", NetBuilder().dense(0, 1, {1}, {0}, {{2, 2'000'000'000}}).build()},
         {"a weight that is no number",
@@ -127,6 +139,32 @@ TEST(MalformedNets, ACropBeyondItsInputFailsTheRun) {
     EXPECT_FALSE(run(net, matOf(5, 3, Floats(15)), 1).empty());
     EXPECT_TRUE(run(net, matOf(4, 3, Floats(12)), 1).empty()) << "a column short";
     EXPECT_TRUE(run(net, matOf(5, 2, Floats(10)), 1).empty()) << "a row short";
+}
+
+TEST(MalformedNets, AReshapeToAnotherCountFailsTheRun) {
+    ncnn::Net net;
+    ASSERT_TRUE(load(net, NetBuilder().layer(Reshape, {0}, {1}, {{0, 2}, {1, 3}, {2, 2}}).build()));
+
+    EXPECT_FALSE(run(net, matOf(4, 3, Floats(12)), 1).empty());
+    EXPECT_TRUE(run(net, matOf(5, 3, Floats(15)), 1).empty());
+}
+
+TEST(MalformedNets, AGridOfOtherThanTwoPlanesFailsTheRun) {
+    ncnn::Net net;
+    ASSERT_TRUE(load(net, NetBuilder()
+                              .split(0, {1, 2})
+                              .layer(Reshape, {2}, {3}, {{0, 3}, {1, 2}, {2, 2}})
+                              .layer(GridSample, {1, 3}, {4}, {{3, 1}})
+                              .build()));
+
+    EXPECT_FALSE(run(net, matOf(4, 3, Floats(12)), 4).empty());
+    ncnn::Net threePlanes;
+    ASSERT_TRUE(load(threePlanes, NetBuilder()
+                                      .split(0, {1, 2})
+                                      .layer(Reshape, {2}, {3}, {{0, 2}, {1, 2}, {2, 3}})
+                                      .layer(GridSample, {1, 3}, {4}, {{3, 1}})
+                                      .build()));
+    EXPECT_TRUE(run(threePlanes, matOf(4, 3, Floats(12)), 4).empty());
 }
 
 TEST(MalformedNets, AResizeOfASinglePixelSideFailsTheRun) {

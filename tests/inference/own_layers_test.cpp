@@ -2,6 +2,7 @@
 
 #include "inference/crop.h"
 #include "inference/depthwise.h"
+#include "inference/grid_sample.h"
 #include "inference/narrow_convolution.h"
 #include "inference/tiled_convolution.h"
 #include "support/engine/mats.h"
@@ -9,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <random>
 
 namespace kestova::inference {
@@ -271,6 +273,40 @@ TEST(Crop, CutsTheSameFromEitherLayout) {
     crop.runOnPlanes(planes, fromPlanes.data());
     EXPECT_EQ(fromChannelLast, expected);
     EXPECT_EQ(fromPlanes, expected);
+}
+
+// Points that the reference vectors do not hold: the exact edges, and points that no pixel lies
+// near, which must read nothing rather than overflow an index.
+TEST(GridSample, ReadsNothingWhereNoPixelLies) {
+    const Shape input{2, 3, 2};
+    const std::vector<float> values{1, 10, 2, 20, 3, 30, 4, 40, 5, 50, 6, 60};
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* point;
+        float x;
+        float y;
+        bool clampsToBorder;
+        std::vector<float> expected;
+    } cases[] = {
+        {"the first pixel's centre", -2.0F / 3, -0.5F, false, {1, 10}},
+        {"the last pixel's centre", 2.0F / 3, 0.5F, false, {6, 60}},
+        {"half a pixel beyond the last, zeros", 1, 0.5F, false, {3, 30}},
+        {"half a pixel beyond the last, the border", 1, 0.5F, true, {6, 60}},
+        {"far outside", 1e30F, -1e30F, false, {0, 0}},
+        {"far outside, the border", 1e30F, -1e30F, true, {3, 30}},
+        {"infinitely far", infinity, 0, false, {0, 0}},
+        {"not a number", nan, 0, false, {0, 0}},
+        {"not a number, the border", nan, 0, true, {0, 0}},
+    };
+    for (const auto& example : cases) {
+        GridSample sample({.clampsToBorder = example.clampsToBorder}, input, {1, 1, 2});
+        const std::vector<float> grid{example.x, example.y};
+        std::vector<float> output(2, -1);
+        sample.runPair(values.data(), grid.data(), output.data());
+        EXPECT_THAT(output, testing::Pointwise(testing::FloatNear(1e-5F), example.expected))
+            << example.point;
+    }
 }
 
 struct TiledCase {

@@ -51,7 +51,7 @@ void expectSame(const Mat& actual, const QJsonValue& expected, float tolerance) 
 
 TEST(ReferenceVectors, NetsAgree) {
     for (const QString name : {"any_size_map", "cropped_squeezed", "edge_windows", "half_weights",
-                               "pooled_dense", "residual_sparse_blobs"}) {
+                               "pooled_dense", "residual_sparse_blobs", "sampled_grid"}) {
         const NetFiles files{bytesOf(readVector(name + ".param.bin")),
                              bytesOf(readVector(name + ".bin"))};
         const QJsonArray cases = QJsonDocument::fromJson(readVector(name + ".json")).array();

@@ -21,12 +21,14 @@ enum class LayerKind : std::int32_t {
     Pooling = 21,
     PReLU = 23,
     ReLU = 26,
+    Reshape = 27,
     Sigmoid = 30,
     Softmax = 32,
     Split = 33,
     BinaryOp = 40,
     DepthWise = 42,
     Interp = 50,
+    GridSample = 97,
 };
 
 /// By id: an integer, a float or an array.

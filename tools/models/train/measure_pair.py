@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Measures the anti-spoof net of a model file through the engine, beside the open pair run by its
-own recipe (its crops from the engine's face box), on genuine faces and simulated attacks.
+own recipe (its crops from the engine's face box, widened to the recipe detector's), on genuine
+faces and simulated attacks.
 
 Prints, for each set, how many frames the engine refuses (score above 0.5), and the share of
 decisions on which the pair inside the engine's net and the pair by its recipe agree: on every
 frame with a face, and on those that pass every check of a capture (message 0), the only frames
-whose score a capture can finish on."""
+whose score a capture can finish on. Then how far the locator's patches lie from the recipe's, and
+the curve of the engine's score: at each threshold, the genuine frames refused and the simulated
+attacks caught."""
 
 import argparse
 import json
@@ -18,7 +21,7 @@ import numpy as np
 import torch
 
 from convert_pair import NETS
-from recipe import dice, pair
+from recipe import dice, locator, pair
 from recipe.data import attacks, camera
 from recipe.dice import uniform
 from recipe.nets import spoof
@@ -32,25 +35,12 @@ THRESHOLD = 0.5
 def recipe_real(states, frame, box):
     """The pair's mean real probability, each net on the crop that its recipe cuts about `box`."""
     height, width = frame.shape[:2]
-    x1, y1, x2, y2 = box
-    w, h = x2 - x1, y2 - y1
     real = 0.0
-    for name, state in states.items():
-        s = min(SCALES[name], (height - 1) / h, (width - 1) / w)
-        cx, cy = x1 + w / 2, y1 + h / 2
-        left, top, right, bottom = cx - w * s / 2, cy - h * s / 2, cx + w * s / 2, cy + h * s / 2
-        if left < 0:
-            right, left = right - left, 0
-        if top < 0:
-            bottom, top = bottom - top, 0
-        if right > width - 1:
-            left, right = left - (right - width + 1), width - 1
-        if bottom > height - 1:
-            top, bottom = top - (bottom - height + 1), height - 1
-        crop = frame[int(top) : int(bottom) + 1, int(left) : int(right) + 1]
-        crop = cv2.resize(crop, (pair.SIDE, pair.SIDE))
+    for name, scale in zip(states, locator.SCALES):
+        left, top, columns, rows = locator.recipe_box(box, (width, height), scale)
+        crop = cv2.resize(frame[top : top + rows, left : left + columns], (pair.SIDE, pair.SIDE))
         x = torch.tensor(crop.transpose(2, 0, 1)[None], dtype=torch.float32)
-        real += float(pair.run(state, x).softmax(1)[0, 1]) / len(states)
+        real += float(pair.run(states[name], x).softmax(1)[0, 1]) / len(states)
     return real
 
 
@@ -75,10 +65,36 @@ def engine_input(frame, box):
     return cv2.resize(frame, pair.INPUT_SIZE)
 
 
-def inside_real(states, frame, box):
+def shown_rect(frame, box):
+    """The part of the frame, (left, top, width, height), that `engine_input` shows."""
+    height, width = frame.shape[:2]
+    x1, y1, x2, y2 = box
+    w, h = x2 - x1, y2 - y1
+    if width > height or w * h / (width * height) < 0.04:
+        widest, tallest = int(min(w * 2.7, width)), int(min(h * 3.6, height))
+        across = min(widest, int(tallest / 3.6 * 2.7))
+        along = min(tallest, int(across / 2.7 * 3.6))
+        left, right = _placed(x1 + w // 2, across, width)
+        top, bottom = _placed(y1 + h // 2, along, height)
+        left, top = max(left, 0), max(top, 0)
+        return left, top, right - left, bottom - top
+    return 0, 0, width, height
+
+
+def inside_view(states, finder, frame, box):
+    """The pair's mean real probability inside the net, and the locator's miss: for each of its
+    eight numbers, predicted less wanted, in the picture's coordinates."""
     picture = engine_input(frame, box).transpose(2, 0, 1)
-    x = pair.patch(torch.tensor((picture[None] - 127.5) / 128, dtype=torch.float32))
-    return sum(float(pair.run(state, x).softmax(1)[0, 1]) for state in states.values()) / 2
+    normalised = torch.tensor((picture[None] - 127.5) / 128, dtype=torch.float32)
+    xs = pair.patches(normalised, finder)
+    real = sum(float(pair.run(s, x).softmax(1)[0, 1]) for s, x in zip(states.values(), xs)) / 2
+    if finder is None:
+        return real, np.zeros(locator.OUTPUTS)
+    with torch.no_grad():
+        found = finder(finder.sight(normalised))
+    height, width = frame.shape[:2]
+    wanted = locator.targets(box, (width, height), shown_rect(frame, box))
+    return real, found[0].numpy() - np.array(wanted)
 
 
 def framed(photo, size, width):
@@ -122,6 +138,7 @@ def inspect(tool, model, files):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("pair", type=Path, help="the folder of the two state dicts")
+    parser.add_argument("--locator", type=Path, help="the locator's state dict, if the net has one")
     parser.add_argument("photos", type=Path, nargs="+", help="folders of JPEG portraits")
     parser.add_argument("--count", type=int, default=60, help="photographs from each folder")
     parser.add_argument(
@@ -138,6 +155,11 @@ def main():
     torch.set_num_threads(1)
 
     states = {name: pair.load(options.pair / file) for name, file in NETS.items()}
+    finder = None
+    if options.locator:
+        finder = locator.Locator()
+        finder.load_state_dict(torch.load(options.locator))
+        finder.eval()
     photos = [p for folder in options.photos for p in sorted(folder.glob("*.jpg"))[: options.count]]
     backgrounds = sorted(options.backgrounds.rglob("*.jpg"))
     with tempfile.TemporaryDirectory() as folder:
@@ -163,13 +185,19 @@ def main():
             frame = frames[record["file"]]
             frame = frame[record["frame"]] if isinstance(frame, list) else frame
             box = record["attributes"]["box"]
-            row = rows.setdefault(name, {"engine": [], "passed": [], "inside": [], "recipe": []})
+            keys = ("engine", "score", "passed", "inside", "recipe", "miss", "width")
+            row = rows.setdefault(name, {key: [] for key in keys})
             row["engine"].append(record["attributes"]["prism"] > THRESHOLD)
+            row["score"].append(record["attributes"]["prism"])
             row["passed"].append(record["message"] == 0)
-            row["inside"].append(inside_real(states, frame, box))
+            real, miss = inside_view(states, finder, frame, box)
+            row["inside"].append(real)
+            row["miss"].append(miss)
+            # The face box's width in the picture's coordinates, from -1 to 1.
+            row["width"].append((box[2] - box[0]) * 2 / shown_rect(frame, box)[2])
             row["recipe"].append(recipe_real(states, frame, box))
 
-    at = pair.REAL_AT_EVEN
+    at = 0.1
     print(
         f"| set | frames | engine refuses | pair inside: real below {at} | by recipe | agree | "
         "passing the checks | engine refuses | agree |"
@@ -189,8 +217,39 @@ def main():
         )
     for frames, agree in totals.items():
         print(f"Agreement, {frames} frames: {np.sum(agree)} of {len(agree)} ({_share(agree)})")
+    if finder is not None:
+        misses = np.concatenate([np.abs(np.array(r["miss"])) for r in rows.values()])
+        widths = np.concatenate([np.array(r["width"]) for r in rows.values()])
+        starts, extents = misses[:, 0::2], misses[:, 1::2]
+        print(
+            "Locator, in face widths: start median "
+            f"{np.median(starts / widths[:, None]):.3f}, 95th percentile "
+            f"{np.percentile(starts / widths[:, None], 95):.3f}; extent median "
+            f"{np.median(extents / widths[:, None]):.3f}, 95th percentile "
+            f"{np.percentile(extents / widths[:, None], 95):.3f}"
+        )
+        # A patch's pixel of 80 is its extent over 80.
+        pixels = starts / 0.025
+        print(
+            f"Locator, start in the patch's pixels: median {np.median(pixels):.2f} "
+            f"(for a patch as wide as the picture), 95th percentile {np.percentile(pixels, 95):.2f}"
+        )
+    print("| threshold | genuine refused, passing the checks | every frame | attacks caught |")
+    print("|---|---|---|---|")
+    genuine = [r for n, r in rows.items() if "attack" not in n]
+    attack = [r for n, r in rows.items() if "attack" in n]
+    for threshold in (0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1, 0.05):
+        refused = [np.array(r["score"]) > threshold for r in genuine]
+        passing = [np.array(r["passed"]) for r in genuine]
+        caught = [np.array(r["score"]) > threshold for r in attack]
+        refused_passing = sum(int(np.sum(f[p])) for f, p in zip(refused, passing))
+        print(
+            f"| {threshold} | {refused_passing} of {sum(int(np.sum(p)) for p in passing)} | "
+            f"{sum(int(np.sum(f)) for f in refused)} of {sum(len(f) for f in refused)} | "
+            f"{sum(int(np.sum(f)) for f in caught)} of {sum(len(f) for f in caught)} |"
+        )
     if options.save:
-        keys = ("inside", "recipe", "passed")
+        keys = ("inside", "recipe", "passed", "score")
         values = {f"{n}|{k}": np.array(v[k]) for n, v in rows.items() for k in keys}
         np.savez(options.save, **values)
 

@@ -31,6 +31,11 @@ def main():
         type=Path,
         help="the folder of the open anti-spoof pair's state dicts, for the anti-spoof net",
     )
+    parser.add_argument(
+        "--locator",
+        type=Path,
+        help="the anti-spoof net's locator, as train_locator.py made it; the shipped net has none",
+    )
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument(
         "--threads", type=int, default=6, help="that the jobs share, at least one for each"
@@ -73,7 +78,9 @@ def main():
             else None
         )
         pipeline.train(workspace, options.jobs, options.threads, options.only, starts)
-        pipeline.pack(workspace, options.pack, options.model, options.only, options.pair)
+        pipeline.pack(
+            workspace, options.pack, options.model, options.only, options.pair, options.locator
+        )
 
 
 if __name__ == "__main__":

@@ -24,8 +24,10 @@ from .layers import (
 
 CROP = 7
 PRELU = 23
+RESHAPE = 27
 BINARY_OP = 40
 INTERP = 50
+GRID_SAMPLE = 97
 ADD, MULTIPLY, MAXIMUM = 0, 2, 4
 ALL_CHANNELS = -233
 
@@ -34,17 +36,33 @@ FILES = ("2.7_80x80_MiniFASNetV2.pth", "4_0_0_80x80_MiniFASNetV1SE.pth")
 EPS = 1e-5
 SIDE = 80
 INPUT_SIZE = (192, 256)
-# The square of the input that both nets see: all of its width, about the face's centre, which the
-# crop of the input puts at the middle. The face is 2.7 of its widths narrower than the input.
-PATCH = (0, 32, 192, 192)
 
-# The fused score: the mean real probability of the two nets, r, becomes an attack score
-# 1 / (1 + exp(GAIN x (r - REAL_AT_EVEN))), which is 0.5 where r is REAL_AT_EVEN: 0.98 at r = 0,
-# 0.02 at r = 0.2. On genuine photographs of people under a simulated webcam, refusals did not grow
-# from r = 0.05 to 0.1 while simulated attacks caught did; the nets' own argmax, near r = 0.4,
-# refuses 2.1% of genuine camera frames where r = 0.05 refuses none.
-GAIN = 40.0
-REAL_AT_EVEN = 0.1
+# The fused score. r, the mean real probability of the two nets, becomes an attack score that falls
+# evenly with log r on either side of r = 0.1, where it is 0.5: by a quarter for each tenfold of r
+# below, by a half above. A logistic in r had crowded a server's trade between refusals and attacks
+# into one decade of the threshold's range. Between the knots the score is linear in r.
+SCORE_KNOTS = (
+    (0.0, 1.0),
+    (0.001, 1.0),
+    (0.002, 0.925),
+    (0.005, 0.825),
+    (0.01, 0.75),
+    (0.02, 0.675),
+    (0.05, 0.575),
+    (0.1, 0.5),
+    (0.2, 0.349),
+    (0.5, 0.151),
+    (1.0, 0.0),
+)
+# The engine's own view adds its verdict only where it is sure. Its attack score a counts as
+# 0.5 + OWN_GAIN (a - 0.5), within 0 and 1: still above 0.5 exactly where a is, but 0 below
+# a = 0.45, so that it sets no floor under the pair's score at a low threshold.
+OWN_GAIN = 10.0
+
+# Without a locator, the square of the input that both nets see: all of its width, about the
+# face's centre, which the crop of the input puts at the middle. The face is 2.7 of its widths
+# narrower than the input.
+PATCH = (0, 32, 192, 192)
 
 SE_BLOCKS = ("conv_3.model.3", "conv_4.model.5", "conv_5.model.1")
 
@@ -122,24 +140,44 @@ def run(state, x):
 
 
 @torch.no_grad()
-def patch(picture):
-    """What the written net gives each of the nets: `picture` is B, G, R planes of the engine's
-    input, normalised."""
+def patches(picture, locator=None):
+    """What the written net gives each of the nets, in the order of FILES: `picture` is B, G, R
+    planes of the engine's input, normalised; `locator` finds where to cut them, and without one
+    both see the middle square."""
+    from . import locator as locating
+
+    if locator is not None:
+        return locating.sampled(picture, locator(locator.sight(picture)))
     x0, y0, width, height = PATCH
     x = picture[:, :, y0 : y0 + height, x0 : x0 + width]
     x = functional.interpolate(x, (SIDE, SIDE), mode="bilinear", align_corners=False)
-    return x * 128 + 127.5
+    return [x * 128 + 127.5] * len(FILES)
+
+
+def score(real):
+    """The attack score of the pair's mean real probability."""
+    knots = torch.tensor(SCORE_KNOTS)
+    real = real.clamp(0, 1)
+    index = torch.searchsorted(knots[1:, 0].contiguous(), real.contiguous()).clamp(
+        max=len(knots) - 2
+    )
+    (r0, s0), (r1, s1) = knots[index].unbind(-1), knots[index + 1].unbind(-1)
+    return s0 + (s1 - s0) * (real - r0) / (r1 - r0)
+
+
+def own_counted(own_attack):
+    return (0.5 + OWN_GAIN * (own_attack - 0.5)).clamp(0, 1)
 
 
 @torch.no_grad()
-def fused(states, picture, own_attack=None):
+def fused(states, picture, locator=None, own_attack=None):
     """The written net's two values for the engine's input; `own_attack` is the attack score of the
     engine's own net, where the written net has it."""
-    x = patch(picture)
-    real = sum(run(state, x).softmax(1)[:, 1] for state in states) / len(states)
-    attack = torch.sigmoid(GAIN * (REAL_AT_EVEN - real))
+    xs = patches(picture, locator)
+    real = sum(run(state, x).softmax(1)[:, 1] for state, x in zip(states, xs)) / len(states)
+    attack = score(real)
     if own_attack is not None:
-        attack = torch.maximum(attack, own_attack)
+        attack = torch.maximum(attack, own_counted(own_attack))
     return torch.stack([1 - attack, attack], 1)
 
 
@@ -150,6 +188,10 @@ def _folded(state, prefix, weight):
     gain = state[prefix + ".weight"] / torch.sqrt(state[prefix + ".running_var"] + EPS)
     bias = state[prefix + ".bias"] - state[prefix + ".running_mean"] * gain
     return weight * gain.view(-1, *[1] * (weight.dim() - 1)), bias
+
+
+def _word(value):
+    return struct.unpack("<i", struct.pack("<f", value))[0]
 
 
 class Writer:
@@ -185,8 +227,11 @@ class Writer:
                 words += parameters
                 parameters = {}
             for key, value in parameters.items():
+                if isinstance(value, list):  # An array: its length, then its words.
+                    words += [key, *value]
+                    continue
                 if isinstance(value, float):
-                    value = struct.unpack("<i", struct.pack("<f", value))[0]
+                    value = _word(value)
                 words += [key, value]
             words.append(END_OF_PARAMETERS)
         return struct.pack(f"<{len(words)}i", *words), self.weights
@@ -204,10 +249,12 @@ class Writer:
         self.plain(bias)
         return out
 
-    def dense(self, blob, weight, bias, activation=0):
+    def dense(self, blob, weight, bias, activation=0, limits=None):
         parameters = {0: len(weight), 1: 1, 2: weight.numel()}
         if activation:
             parameters[9] = activation
+        if limits:
+            parameters[-23310] = [len(limits), *(_word(v) for v in limits)]
         out = self.layer(INNER_PRODUCT, [blob], parameters)
         self.tagged(weight)
         self.plain(bias)
@@ -324,46 +371,65 @@ def write_single(state):
     return writer.finish()
 
 
-def write_fused(states, own=None):
+def write_fused(states, locator=None, own=None):
     """The structure and the weights of `fused_writer`'s net."""
-    return fused_writer(states, own).finish()
+    return fused_writer(states, locator, own).finish()
 
 
-def fused_writer(states, own=None):
-    """The engine's anti-spoof net, written: both nets on the patch of the engine's input, fused.
-    `own`, the structure and weights of a net of the engine's own on the whole input, adds its
-    view: the score is the higher of the two."""
+def fused_writer(states, locator=None, own=None):
+    """The engine's anti-spoof net, written: the locator finds the face in the engine's input, both
+    nets run on their patches of it, and their verdicts are fused. `own`, the structure and weights
+    of a net of the engine's own on the whole input, adds its view where it is sure."""
+    from . import locator as locating
+
     writer = Writer()
     width, height = INPUT_SIZE
     blob = writer.layer(INPUT, [], {0: width, 1: height, 2: 3})
     if own:
         blob, whole = writer.split(blob)
         own_scores = writer.embed(*own, whole)
-    x0, y0, patch_width, patch_height = PATCH
-    # The channels' count -233 keeps them all.
-    crop = {0: x0, 1: y0, 3: patch_width, 4: patch_height, 5: ALL_CHANNELS}
-    blob = writer.layer(CROP, [blob], crop)
-    blob = writer.layer(INTERP, [blob], {0: 2, 3: SIDE, 4: SIDE})
-    # Back from (v - 127.5) / 128 to the bytes' values. A resize commutes with it.
-    blob = writer.convolution(
-        blob, torch.full((3, 1, 1, 1), 128.0), torch.full((3,), 127.5), groups=3
-    )
-    branches = writer.split(blob, len(states))
-    probabilities = [write_one(writer, state, branch) for state, branch in zip(states, branches)]
+    if locator is not None:
+        cut = locating.write(writer, locator, blob)
+    else:
+        x0, y0, patch_width, patch_height = PATCH
+        # The channels' count -233 keeps them all.
+        crop = {0: x0, 1: y0, 3: patch_width, 4: patch_height, 5: ALL_CHANNELS}
+        blob = writer.layer(CROP, [blob], crop)
+        blob = writer.layer(INTERP, [blob], {0: 2, 3: SIDE, 4: SIDE})
+        # Back from (v - 127.5) / 128 to the bytes' values. A resize commutes with it.
+        blob = writer.convolution(
+            blob, torch.full((3, 1, 1, 1), 128.0), torch.full((3,), 127.5), groups=3
+        )
+        cut = writer.split(blob, len(states))
+    probabilities = [write_one(writer, state, patch) for state, patch in zip(states, cut)]
     writer.named.update({f"net {index}": blob for index, blob in enumerate(probabilities)})
     total = probabilities[0]
     for other in probabilities[1:]:
         total = writer.layer(BINARY_OP, [total, other], {0: ADD})
-    # Two logits whose softmax is the fused score: GAIN x r, and GAIN x REAL_AT_EVEN.
-    mean = GAIN / len(states)
-    weight = torch.tensor([[0.0, mean, 0.0], [0.0, 0.0, 0.0]])
-    blob = writer.dense(total, weight, torch.tensor([0.0, GAIN * REAL_AT_EVEN]))
-    blob = writer.layer(SOFTMAX, [blob], {0: 0, 1: 1})
+    # The score, piecewise linear in r: a ReLU unit for each inner knot adds its change of slope.
+    (r0, s0), *inner = SCORE_KNOTS
+    slopes = [(s1 - sa) / (r1 - ra) for (ra, sa), (r1, s1) in zip(SCORE_KNOTS, SCORE_KNOTS[1:])]
+    knots = [r for r, _ in SCORE_KNOTS[:-1]]
+    weight = torch.zeros(len(knots), 3)
+    weight[:, 1] = 1 / len(states)
+    hinges = writer.dense(total, weight, -torch.tensor(knots), activation=1)
+    changes = torch.tensor([slopes[0]] + [b - a for a, b in zip(slopes, slopes[1:])])
+    weight = torch.stack([-changes, changes])
+    blob = writer.dense(hinges, weight, torch.tensor([1 - s0, s0]), activation=3, limits=[0.0, 1.0])
     writer.named["pair"] = blob
     if own:
         writer.named["own"] = own_scores
+        weight = torch.tensor([[0.0, -OWN_GAIN], [0.0, OWN_GAIN]])
+        offset = 0.5 * OWN_GAIN
+        counted = writer.dense(
+            own_scores,
+            weight,
+            torch.tensor([0.5 + offset, 0.5 - offset]),
+            activation=3,
+            limits=[0.0, 1.0],
+        )
         # The higher attack score, and one less it: the higher real score would be no complement.
-        blob = writer.layer(BINARY_OP, [blob, own_scores], {0: MAXIMUM})
+        blob = writer.layer(BINARY_OP, [blob, counted], {0: MAXIMUM})
         weight = torch.tensor([[0.0, -1.0], [0.0, 1.0]])
         writer.dense(blob, weight, torch.tensor([1.0, 0.0]))
     return writer

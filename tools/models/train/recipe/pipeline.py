@@ -7,7 +7,7 @@ from pathlib import Path
 
 import torch
 
-from . import dice, pair, trainer
+from . import dice, locator, pair, trainer
 from .data import face_bank, mesh
 from .data.puppet import Puppet
 from .nets import card, detection, eye, landmarks, quality, spoof
@@ -76,10 +76,11 @@ def weights_of(workspace, pack_tool, model_file, names):
     }
 
 
-def pack(workspace, pack_tool, model_file, names=NETS, pair_folder=None):
+def pack(workspace, pack_tool, model_file, names=NETS, pair_folder=None, locator_file=None):
     """Packs the nets `names` from their checkpoints, and the others as `model_file` has them. The
     anti-spoof net trained here ships inside the one that `pair.write_fused` makes with the open
-    pair in `pair_folder`."""
+    pair in `pair_folder`, with the locator of `locator_file` (train_locator.py) where one is given.
+    """
     folder = workspace.folder / "nets"
     if set(names) != set(NETS):
         subprocess.run([pack_tool, "--unpack", model_file, folder], check=True)
@@ -97,7 +98,12 @@ def pack(workspace, pack_tool, model_file, names=NETS, pair_folder=None):
         structure, weights = model.serialise()
         if name == "antispoof":
             states = [pair.load(pair_folder / file) for file in pair.FILES]
-            structure, weights = pair.write_fused(states, (structure, weights))
+            finder = None
+            if locator_file:
+                finder = locator.Locator()
+                finder.load_state_dict(torch.load(locator_file))
+                finder.eval()
+            structure, weights = pair.write_fused(states, finder, (structure, weights))
         (folder / f"{name}.param.bin").write_bytes(structure)
         (folder / f"{name}.bin").write_bytes(weights)
     subprocess.run([pack_tool, folder, model_file], check=True)
