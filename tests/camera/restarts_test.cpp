@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -223,6 +224,24 @@ TEST_F(PipeWireRestarts, LeaveNoThreadNorFileBehind) {
     const std::size_t before = receiver->arrivals.count();
     service->startCamera();
     EXPECT_TRUE(receiver->arrivals.waitFor(before + 3));
+}
+
+TEST_F(PipeWireRestarts, AStartMadeAsPipeWireComesBackWaitsForItsCamera) {
+    const CameraWatchLimits previous = setCameraWatchLimits({.firstFrame = 20s, .silence = 5s});
+    const auto restore = qScopeGuard([&] { setCameraWatchLimits(previous); });
+    ASSERT_TRUE(showCamera());
+    const auto service = open();
+
+    ASSERT_TRUE(cameras->restartPipeWire());
+    // The new PipeWire has been heard of, and it lists no camera yet.
+    ASSERT_TRUE(waitUntil([] {
+        const auto sources = gst::knownVideoSources();
+        return sources && sources->empty();
+    }));
+    service->startCamera();
+    ASSERT_TRUE(showCamera());
+    EXPECT_TRUE(receiver->arrivals.waitFor(3));
+    EXPECT_EQ(receiver->losses.count(), 0U) << "the start gave up before its camera came back";
 }
 
 TEST(PipeWireHangingUp, IsAskedAgainAndAgainAtNoCost) {

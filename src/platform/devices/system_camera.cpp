@@ -176,7 +176,7 @@ public:
 
     void awaitCameras(std::chrono::milliseconds limit) override {
         if (gst::mayHaveCameras()) {
-            (void)gst::findVideoSource({}, std::chrono::steady_clock::now() + limit);
+            (void)gst::awaitVideoSources(std::chrono::steady_clock::now() + limit);
         }
     }
 

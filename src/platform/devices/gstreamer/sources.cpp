@@ -30,6 +30,9 @@ constexpr auto kSocketPoll = 200ms;
 /// How long the process's exit waits for the libraries that the directory is loading.
 constexpr auto kExitWait = 2s;
 constexpr QStringView kDefaultPipeWireSocket = u"pipewire-0";
+/// How long a PipeWire that has just come back may take to list its cameras again, after its first
+/// listing: its session manager brings them back one by one. A camera missing for longer is gone.
+constexpr auto kCamerasReturn = 5s;
 
 QString textProperty(const GstStructure* properties, const char* name) {
     const char* value = properties ? gst_structure_get_string(properties, name) : nullptr;
@@ -116,6 +119,24 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait_until(lock, until, [&] { return isDone(sources_); });
         return sources_;
+    }
+
+    /// As `waitUntil`, but gives up once the cameras have been known for `settled`: until then
+    /// they may still be coming.
+    template <typename Done>
+    std::optional<VideoSources> waitWhileNew(Clock::time_point until, Clock::duration settled,
+                                             Done isDone) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (isDone(sources_)) {
+                return sources_;
+            }
+            const auto end = sources_ ? std::min(until, knownSince_ + settled) : until;
+            if (Clock::now() >= end) {
+                return sources_;
+            }
+            changed_.wait_until(lock, end);
+        }
     }
 
 private:
@@ -255,6 +276,9 @@ private:
     void publish(VideoSources sources) {
         {
             const std::lock_guard lock(mutex_);
+            if (!sources_) {
+                knownSince_ = Clock::now();
+            }
             sources_ = std::move(sources);
         }
         changed_.notify_all();
@@ -278,6 +302,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<VideoSources> sources_;
+    /// When the cameras became known, after the start or since PipeWire came back.
+    Clock::time_point knownSince_;
     bool isLoading_ = false;
     bool exiting_ = false;
 };
@@ -300,17 +326,23 @@ std::optional<VideoSources> knownVideoSources() {
     return directory().known();
 }
 
+std::optional<VideoSources> awaitVideoSources(Clock::time_point until) {
+    return directory().waitUntil(until, [](const auto& sources) { return sources.has_value(); });
+}
+
 std::optional<VideoSource> findVideoSource(const QString& key, Clock::time_point until) {
-    const std::optional<VideoSources> sources =
-        directory().waitUntil(until, [](const auto& now) { return now.has_value(); });
-    if (!sources || sources->empty()) {
-        return std::nullopt;
-    }
-    if (key.isEmpty()) {
-        return sources->front();
-    }
-    const auto found = std::ranges::find(*sources, key, &VideoSource::key);
-    return found == sources->end() ? std::nullopt : std::optional(*found);
+    const auto lookUp = [&](const std::optional<VideoSources>& sources) -> const VideoSource* {
+        if (!sources || sources->empty()) {
+            return nullptr;
+        }
+        const auto found =
+            key.isEmpty() ? sources->begin() : std::ranges::find(*sources, key, &VideoSource::key);
+        return found == sources->end() ? nullptr : &*found;
+    };
+    const std::optional<VideoSources> sources = directory().waitWhileNew(
+        until, kCamerasReturn, [&](const auto& now) { return lookUp(now) != nullptr; });
+    const VideoSource* found = lookUp(sources);
+    return found != nullptr ? std::optional(*found) : std::nullopt;
 }
 
 } // namespace kestova::gst
