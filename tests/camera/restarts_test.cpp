@@ -6,9 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThreadPool>
+#include <QThread>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,7 +18,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <latch>
 #include <ostream>
 #include <thread>
 
@@ -150,16 +150,19 @@ private:
     std::atomic<int> connections_ = 0;
 };
 
-/// Qt's own pool, through which Qt converts large images, grows with the load up to its bound, and
-/// shrinks when idle. It is filled at once and kept full, so that it does not count as growth.
-void fillQtsPool() {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setExpiryTimeout(-1);
-    std::latch started(pool->maxThreadCount());
-    for (int index = 0; index < pool->maxThreadCount(); ++index) {
-        pool->start([&] { started.arrive_and_wait(); });
+/// Qt converts large images on a pool of threads of its own, which grows with the load up to one
+/// thread a processor, and shrinks when idle. It is filled before the first reading, so that only
+/// its shrinking can show.
+void fillQtsImagePool() {
+    const QImage large(4000, 3000, QImage::Format_ARGB32);
+    std::vector<std::jthread> converters;
+    for (int index = 0; index < QThread::idealThreadCount(); ++index) {
+        converters.emplace_back([&] {
+            for (int round = 0; round < 4; ++round) {
+                (void)large.convertToFormat(QImage::Format_RGB888);
+            }
+        });
     }
-    pool->waitForDone();
 }
 
 /// PipeWire restarts, as on a desktop through upgrades, crashes and logins, under a host that
@@ -168,7 +171,7 @@ class PipeWireRestarts : public RealCamera {
 protected:
     void SetUp() override {
         RealCamera::SetUp();
-        fillQtsPool();
+        fillQtsImagePool();
     }
 
     [[nodiscard]] bool showCamera() {
