@@ -201,6 +201,16 @@ void addFormats(const spa_pod* description, std::vector<VideoFormat>& formats) {
     }
 }
 
+} // namespace
+
+std::vector<VideoFormat> formatsOfDescription(const spa_pod* description) {
+    std::vector<VideoFormat> formats;
+    addFormats(description, formats);
+    return formats;
+}
+
+namespace {
+
 class Connection;
 
 /// A camera node, bound for its properties and formats.

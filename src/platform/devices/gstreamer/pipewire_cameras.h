@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+struct spa_pod;
+
 namespace kestova::gst {
 
 /// The cameras of one PipeWire at a time, listed through one PipeWire context that lives as long
@@ -37,6 +39,10 @@ public:
     /// Lets go of the connection and of all that was learnt through it. Never waits for PipeWire.
     virtual void disconnect() = 0;
 };
+
+/// The formats that one of PipeWire's format descriptions offers and that can be decoded here, as
+/// `formatsOf` reads them from GStreamer's caps of it.
+std::vector<VideoFormat> formatsOfDescription(const spa_pod* description);
 
 /// A connection of our own to the PipeWire socket at `path`, or -1 where nothing listens there.
 int connectToSocket(const QString& path);
