@@ -50,20 +50,21 @@ void closeConnection(gpointer connection) {
     ::close(GPOINTER_TO_INT(connection) - 1);
 }
 
+/// Null where PipeWire can no longer be reached there: the camera is lost.
 GstElement* createCameraElement(GstDevice* device, const gchar* name) {
     auto* camera = reinterpret_cast<KestovaPipeWireCamera*>(device);
-    GstElement* element = gst_element_factory_make(kSourceElement, name);
-    if (element == nullptr) {
+    const int connection = connectToSocket(QFile::decodeName(camera->socket));
+    if (connection < 0) {
         return nullptr;
     }
-    g_object_set(element, "target-object", camera->target, nullptr);
-    // Without a connection of its own the source finds none, and fails as a lost camera does.
-    if (const int connection = connectToSocket(QFile::decodeName(camera->socket));
-        connection >= 0) {
-        g_object_set(element, "fd", connection, nullptr);
-        g_object_set_data_full(G_OBJECT(element), kConnectionKey, GINT_TO_POINTER(connection + 1),
-                               &closeConnection);
+    GstElement* element = gst_element_factory_make(kSourceElement, name);
+    if (element == nullptr) {
+        ::close(connection);
+        return nullptr;
     }
+    g_object_set(element, "target-object", camera->target, "fd", connection, nullptr);
+    g_object_set_data_full(G_OBJECT(element), kConnectionKey, GINT_TO_POINTER(connection + 1),
+                           &closeConnection);
     return element;
 }
 
@@ -124,7 +125,7 @@ std::vector<T> valuesOf(const spa_pod_object* object, uint32_t key, uint32_t typ
     uint32_t count = 0;
     uint32_t choice = SPA_CHOICE_None;
     const spa_pod* values = spa_pod_get_values(&property->value, &count, &choice);
-    if (values->type != type || values->size < sizeof(T) || count == 0) {
+    if (values->type != type || values->size != sizeof(T) || count == 0) {
         return {};
     }
     const std::span all(static_cast<const T*>(SPA_POD_BODY_CONST(values)), count);
@@ -175,7 +176,7 @@ void addFormats(const spa_pod* description, std::vector<VideoFormat>& formats) {
         maxRate = std::max(maxRate, rateOf(rate));
         offersCameraRate = offersCameraRate || qFuzzyCompare(rateOf(rate), kCameraFramesPerSecond);
     }
-    if (ratesAreRange && rates.size() == 2) {
+    if (ratesAreRange && rates.size() >= 2) {
         offersCameraRate = rateOf(rates[0]) <= kCameraFramesPerSecond &&
                            kCameraFramesPerSecond <= rateOf(rates[1]);
     }
