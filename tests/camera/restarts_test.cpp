@@ -6,10 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -32,33 +30,50 @@ constexpr int kRestarts = 50;
 /// What a restart may leave behind, all restarts together.
 constexpr qsizetype kSlack = 2;
 
-/// What the process holds, as the kernel counts it.
-struct Footprint {
-    qsizetype threads = 0;
-    qsizetype files = 0;
+/// Qt converts large images on a pool of threads of its own, which grows with the load up to one
+/// thread a processor, and shrinks when idle; each of its threads holds one file, the wakeup of its
+/// event loop. Its growth is Qt's, and bounded, so it is not counted.
+const QString kQtPoolThread = u"Thread (pooled)"_s;
 
-    bool operator==(const Footprint&) const = default;
-    bool isWithinSlackOf(const Footprint& other) const {
-        return threads <= other.threads + kSlack && files <= other.files + kSlack;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Footprint& footprint) {
-    return out << footprint.threads << " threads, " << footprint.files << " open files";
-}
-
-/// The names of the threads and the kinds of the open files, for a failure to show what stayed.
-QString whatIsHeld() {
-    QStringList held;
+QStringList threadNames() {
+    QStringList names;
     for (const QFileInfo& task :
          QDir(u"/proc/self/task"_s).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile name(task.filePath() + u"/comm"_s);
         if (name.open(QIODevice::ReadOnly)) {
-            held << QString::fromUtf8(name.readAll()).trimmed();
+            names << QString::fromUtf8(name.readAll()).trimmed();
         }
     }
-    for (const QFileInfo& file :
-         QDir(u"/proc/self/fd"_s).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+    return names;
+}
+
+QFileInfoList openFiles() {
+    return QDir(u"/proc/self/fd"_s).entryInfoList(QDir::System | QDir::NoDotAndDotDot);
+}
+
+/// What the process holds, as the kernel counts it.
+struct Footprint {
+    qsizetype threads = 0;
+    qsizetype files = 0;
+    qsizetype qtPoolThreads = 0;
+
+    bool operator==(const Footprint&) const = default;
+    /// Qt's pool left out.
+    bool isWithinSlackOf(const Footprint& other) const {
+        return threads - qtPoolThreads <= other.threads - other.qtPoolThreads + kSlack &&
+               files - qtPoolThreads <= other.files - other.qtPoolThreads + kSlack;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Footprint& footprint) {
+    return out << footprint.threads << " threads (" << footprint.qtPoolThreads
+               << " of them Qt's pool), " << footprint.files << " open files";
+}
+
+/// The names of the threads and the kinds of the open files, for a failure to show what stayed.
+QString whatIsHeld() {
+    QStringList held = threadNames();
+    for (const QFileInfo& file : openFiles()) {
         held << file.symLinkTarget().section(u'/', -1).section(u':', 0, 0);
     }
     held.sort();
@@ -66,12 +81,8 @@ QString whatIsHeld() {
 }
 
 Footprint footprint() {
-    const auto entries = [](const QString& folder) {
-        return QDir(folder)
-            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-            .size();
-    };
-    return {entries(u"/proc/self/task"_s), entries(u"/proc/self/fd"_s)};
+    const QStringList threads = threadNames();
+    return {threads.size(), openFiles().size(), threads.count(kQtPoolThread)};
 }
 
 /// The footprint once the threads that are ending have ended: the same in several readings in a
@@ -150,30 +161,10 @@ private:
     std::atomic<int> connections_ = 0;
 };
 
-/// Qt converts large images on a pool of threads of its own, which grows with the load up to one
-/// thread a processor, and shrinks when idle. It is filled before the first reading, so that only
-/// its shrinking can show.
-void fillQtsImagePool() {
-    const QImage large(4000, 3000, QImage::Format_ARGB32);
-    std::vector<std::jthread> converters;
-    for (int index = 0; index < QThread::idealThreadCount(); ++index) {
-        converters.emplace_back([&] {
-            for (int round = 0; round < 4; ++round) {
-                (void)large.convertToFormat(QImage::Format_RGB888);
-            }
-        });
-    }
-}
-
 /// PipeWire restarts, as on a desktop through upgrades, crashes and logins, under a host that
 /// runs for long.
 class PipeWireRestarts : public RealCamera {
 protected:
-    void SetUp() override {
-        RealCamera::SetUp();
-        fillQtsImagePool();
-    }
-
     [[nodiscard]] bool showCamera() {
         return cameras->start(u"webcam"_s, kWebcam, 30, {VirtualCameras::kStamps});
     }
