@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <ostream>
 #include <thread>
 
@@ -70,14 +71,21 @@ std::ostream& operator<<(std::ostream& out, const Footprint& footprint) {
                << " of them Qt's pool), " << footprint.files << " open files";
 }
 
-/// The names of the threads and the kinds of the open files, for a failure to show what stayed.
+/// How many threads of each name, and open files of each kind, for a failure to show what stayed.
 QString whatIsHeld() {
     QStringList held = threadNames();
     for (const QFileInfo& file : openFiles()) {
         held << file.symLinkTarget().section(u'/', -1).section(u':', 0, 0);
     }
-    held.sort();
-    return held.join(u", "_s);
+    std::map<QString, int> counts;
+    for (const QString& name : held) {
+        ++counts[name];
+    }
+    QStringList parts;
+    for (const auto& [name, count] : counts) {
+        parts << u"%1 x%2"_s.arg(name).arg(count);
+    }
+    return parts.join(u", "_s);
 }
 
 Footprint footprint() {
