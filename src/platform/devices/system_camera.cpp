@@ -175,11 +175,8 @@ public:
     }
 
     bool awaitCameras(std::chrono::milliseconds limit) override {
-        if (!gst::mayHaveCameras()) {
-            return true;
-        }
-        (void)gst::findVideoSource({}, std::chrono::steady_clock::now() + limit);
-        return gst::knownVideoSources().has_value();
+        return !gst::mayHaveCameras() ||
+               gst::awaitVideoSources(std::chrono::steady_clock::now() + limit).has_value();
     }
 
     /// Access to a camera that PipeWire offers is PipeWire's to refuse; to a device file, it is

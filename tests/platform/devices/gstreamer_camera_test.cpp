@@ -4,11 +4,17 @@
 #include "platform/devices/gstreamer/controls.h"
 #include "platform/devices/gstreamer/frame_pacer.h"
 #include "platform/devices/gstreamer/gst.h"
+#include "platform/devices/gstreamer/pipewire_cameras.h"
 #include "platform/devices/gstreamer/video_format.h"
 
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
+#include <spa/param/format.h>
+#include <spa/param/video/format.h>
+#include <spa/pod/builder.h>
 
+#include <array>
+#include <cstdint>
 #include <map>
 
 namespace kestova::gst {
@@ -36,6 +42,57 @@ TEST(VideoFormats, ReadsEveryDecodableFormatOfACamera) {
     EXPECT_EQ(formats[0], (VideoFormat{"video/x-raw", "YUY2", {640, 480}, 30, true}));
     EXPECT_EQ(formats[3], (VideoFormat{"image/jpeg", {}, {1280, 720}, 60, true}));
     EXPECT_EQ(formats[5], (VideoFormat{"video/x-raw", "YUY2", {1280, 720}, 60, false}));
+}
+
+/// What PipeWire tells of the camera of `kWebcam`, with a size range that neither reads.
+std::vector<VideoFormat> formatsOfDescriptions() {
+    std::array<std::uint8_t, 4096> memory{};
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(memory.data(), memory.size());
+    const spa_rectangle vga{640, 480}, fullHd{1920, 1080}, hd{1280, 720}, huge{4000, 3000};
+    const spa_rectangle smallest{1, 1};
+    const spa_fraction r1{1, 1}, r5{5, 1}, r15{15, 1}, r30{30, 1}, r60{60, 1};
+    const auto describe = [&](uint32_t subtype, const spa_rectangle& size, auto... more) {
+        return static_cast<const spa_pod*>(spa_pod_builder_add_object(
+            &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
+            SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(subtype),
+            SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&size), more...));
+    };
+    const spa_pod* descriptions[] = {
+        describe(SPA_MEDIA_SUBTYPE_raw, vga, SPA_FORMAT_VIDEO_format,
+                 SPA_POD_Id(SPA_VIDEO_FORMAT_YUY2), SPA_FORMAT_VIDEO_framerate,
+                 SPA_POD_CHOICE_ENUM_Fraction(3, &r30, &r30, &r15)),
+        describe(SPA_MEDIA_SUBTYPE_raw, fullHd, SPA_FORMAT_VIDEO_format,
+                 SPA_POD_Id(SPA_VIDEO_FORMAT_YUY2), SPA_FORMAT_VIDEO_framerate,
+                 SPA_POD_Fraction(&r5)),
+        describe(SPA_MEDIA_SUBTYPE_mjpg, fullHd, SPA_FORMAT_VIDEO_framerate,
+                 SPA_POD_CHOICE_ENUM_Fraction(3, &r60, &r60, &r30)),
+        describe(SPA_MEDIA_SUBTYPE_mjpg, hd, SPA_FORMAT_VIDEO_framerate,
+                 SPA_POD_CHOICE_RANGE_Fraction(&r30, &r1, &r60)),
+        describe(SPA_MEDIA_SUBTYPE_raw, hd, SPA_FORMAT_VIDEO_format,
+                 SPA_POD_CHOICE_ENUM_Id(3, SPA_VIDEO_FORMAT_NV12, SPA_VIDEO_FORMAT_NV12,
+                                        SPA_VIDEO_FORMAT_YUY2),
+                 SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&r60)),
+        describe(SPA_MEDIA_SUBTYPE_bayer, huge, SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&r30)),
+    };
+    std::vector<VideoFormat> formats;
+    for (const spa_pod* description : descriptions) {
+        EXPECT_NE(description, nullptr);
+        const std::vector<VideoFormat> some = formatsOfDescription(description);
+        formats.insert(formats.end(), some.begin(), some.end());
+    }
+    const spa_pod* ranged = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
+        SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
+        SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
+        SPA_POD_Id(SPA_VIDEO_FORMAT_YUY2), SPA_FORMAT_VIDEO_size,
+        SPA_POD_CHOICE_RANGE_Rectangle(&vga, &smallest, &huge), SPA_FORMAT_VIDEO_framerate,
+        SPA_POD_Fraction(&r30)));
+    EXPECT_TRUE(formatsOfDescription(ranged).empty());
+    return formats;
+}
+
+TEST(VideoFormats, ReadsPipeWiresDescriptionsAsGStreamersCapsOfThem) {
+    EXPECT_EQ(formatsOfDescriptions(), formatsOfText(kWebcam));
 }
 
 TEST(VideoFormats, ChoosesTheSmallestFluentFormatThatFillsTheFrame) {

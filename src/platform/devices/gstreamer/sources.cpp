@@ -1,5 +1,6 @@
 #include "platform/devices/gstreamer/sources.h"
 
+#include "platform/devices/gstreamer/pipewire_cameras.h"
 #include "platform/runtime/lifetime.h"
 #include "platform/runtime/literals.h"
 
@@ -8,14 +9,10 @@
 #include <QFileInfo>
 
 #include <glib-unix.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,9 +29,10 @@ constexpr const char* kVideoSourceClass = "Video/Source";
 constexpr auto kSocketPoll = 200ms;
 /// How long the process's exit waits for the libraries that the directory is loading.
 constexpr auto kExitWait = 2s;
-/// How often a provider's start that has not returned looks whether its connection still holds.
-constexpr auto kStartCheck = 50ms;
 constexpr QStringView kDefaultPipeWireSocket = u"pipewire-0";
+/// How long a PipeWire that has just come back may take to list its cameras again, after its first
+/// listing: its session manager brings them back one by one. A camera missing for longer is gone.
+constexpr auto kCamerasReturn = 5s;
 
 QString textProperty(const GstStructure* properties, const char* name) {
     const char* value = properties ? gst_structure_get_string(properties, name) : nullptr;
@@ -76,82 +74,6 @@ VideoSource sourceOf(GstDevice* device) {
     return source;
 }
 
-/// A connection of our own to PipeWire's socket, or -1 where nothing listens there.
-int connectTo(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (name.isEmpty() || name.size() >= qsizetype(sizeof(address.sun_path))) {
-        return -1;
-    }
-    std::memcpy(address.sun_path, name.constData(), name.size());
-    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connection >= 0 &&
-        ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(connection);
-        return -1;
-    }
-    return connection;
-}
-
-/// A PipeWire provider of its own, which speaks over `connection`, as do the sources of the
-/// cameras that it lists. GStreamer's shared one keeps its first connection for good, and every
-/// source would share that connection, dead or alive.
-GstDeviceProvider* newPipeWireProvider(int connection) {
-    const std::unique_ptr<GstDeviceProviderFactory, ObjectUnref> factory(
-        gst_device_provider_factory_find("pipewiredeviceprovider"));
-    if (!factory) {
-        return nullptr;
-    }
-    const std::unique_ptr<GstPluginFeature, ObjectUnref> loaded(
-        gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory.get())));
-    if (!loaded) {
-        return nullptr;
-    }
-    const GType type = gst_device_provider_factory_get_device_provider_type(
-        GST_DEVICE_PROVIDER_FACTORY(loaded.get()));
-    return GST_DEVICE_PROVIDER(gst_object_ref_sink(g_object_new(type, "fd", connection, nullptr)));
-}
-
-/// Whether the other end has closed `connection`, or it has failed.
-bool isClosed(int connection) {
-    pollfd polled{.fd = connection, .events = 0, .revents = 0};
-    return ::poll(&polled, 1, 0) > 0 && (polled.revents & (POLLHUP | POLLERR)) != 0;
-}
-
-/// Starts `provider`, which speaks over `connection`, and waits for as long as PipeWire is there
-/// to answer. A PipeWire that is going away can take a connection and close it without a word,
-/// and the provider then waits for its answer for good: once the connection closes, the start is
-/// left to itself on a thread of its own, and counts as failed. A provider that started is kept,
-/// as every other.
-bool startWhileConnected(GstDeviceProvider* provider, int connection) {
-    struct Outcome {
-        std::mutex mutex;
-        std::condition_variable ended;
-        std::optional<bool> started;
-    };
-    const auto outcome = std::make_shared<Outcome>();
-    std::thread([outcome, provider = GST_DEVICE_PROVIDER(gst_object_ref(provider))] {
-        const bool started = gst_device_provider_start(provider);
-        {
-            const std::lock_guard lock(outcome->mutex);
-            outcome->started = started;
-        }
-        outcome->ended.notify_all();
-        if (!started) {
-            gst_object_unref(provider);
-        }
-    }).detach();
-    const auto hasEnded = [&] { return outcome->started.has_value(); };
-    std::unique_lock lock(outcome->mutex);
-    while (!outcome->ended.wait_for(lock, kStartCheck, hasEnded)) {
-        if (isClosed(connection)) {
-            return false;
-        }
-    }
-    return *outcome->started;
-}
-
 VideoSources sourcesOf(GstDeviceProvider* provider) {
     VideoSources sources;
     if (provider == nullptr) {
@@ -171,16 +93,14 @@ class SourceDirectory;
 SourceDirectory& directory();
 
 /// Follows the cameras on a thread of its own: those of PipeWire where it runs, else the V4L2
-/// devices, which PipeWire offers where it runs. Each connection to PipeWire gets a provider of its
-/// own; when PipeWire closes the connection, or its socket moves, the next PipeWire gets a new one.
-/// A provider is never stopped, and its connection never closed: PipeWire 0.3 does not survive a
-/// provider that stops while a camera's stream starts, and finds a connection again by its number.
-/// The start waits for as long as PipeWire does not answer, but not once it has closed the
-/// connection; only this thread waits for it.
+/// devices, which PipeWire offers where it runs. One PipeWire context serves every connection;
+/// when PipeWire closes the connection, or its socket moves, the next PipeWire gets a new one, and
+/// nothing of the old one stays. Until PipeWire has answered, the cameras are not known; only
+/// this thread waits for the answer, and not once PipeWire has closed the connection.
 ///
-/// Starting GStreamer, a provider or a PipeWire connection loads libraries. One that is loaded
-/// while the exiting process finalises the others aborts it, so the exit waits for a load in
-/// progress, for a while, and the thread loads nothing after that.
+/// Starting GStreamer, PipeWire's library or a PipeWire connection loads libraries. One that is
+/// loaded while the exiting process finalises the others aborts it, so the exit waits for a load
+/// in progress, for a while, and the thread loads nothing after that.
 class SourceDirectory {
 public:
     SourceDirectory() {
@@ -193,10 +113,30 @@ public:
         return sources_;
     }
 
-    std::optional<VideoSources> waitUntil(Clock::time_point until) {
+    /// The cameras as they are once `isDone` holds for them, or as they are at `until`.
+    template <typename Done>
+    std::optional<VideoSources> waitUntil(Clock::time_point until, Done isDone) {
         std::unique_lock lock(mutex_);
-        changed_.wait_until(lock, until, [&] { return sources_.has_value(); });
+        changed_.wait_until(lock, until, [&] { return isDone(sources_); });
         return sources_;
+    }
+
+    /// As `waitUntil`, but gives up once the cameras have been known for `settled`: until then
+    /// they may still be coming.
+    template <typename Done>
+    std::optional<VideoSources> waitWhileNew(Clock::time_point until, Clock::duration settled,
+                                             Done isDone) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (isDone(sources_)) {
+                return sources_;
+            }
+            const auto end = sources_ ? std::min(until, knownSince_ + settled) : until;
+            if (Clock::now() >= end) {
+                return sources_;
+            }
+            changed_.wait_until(lock, end);
+        }
     }
 
 private:
@@ -247,38 +187,45 @@ private:
     /// Returns once PipeWire has closed the connection, or its socket has moved or appeared.
     void followOnePipeWire() {
         socket_ = pipeWireSocket();
-        connection_ = connectTo(socket_);
-        GstDeviceProvider* provider =
-            load([&] { return connection_ >= 0 ? newPipeWireProvider(connection_) : nullptr; });
-        pipeWire_ =
-            provider != nullptr && load([&] { return startWhileConnected(provider, connection_); })
-                ? provider
-                : nullptr;
-        if (pipeWire_ != nullptr) {
-            started_.push_back(pipeWire_);
-        } else if (provider != nullptr) {
-            gst_object_unref(provider);
+        connection_ = connectToSocket(socket_);
+        GMainContext* context = g_main_loop_get_context(loop_);
+        if (connection_ >= 0 && !pipeWire_) {
+            pipeWire_ = load([&] { return PipeWireCameras::create(context); });
         }
+        onPipeWire_ = connection_ >= 0 && pipeWire_ && load([&] {
+                          return pipeWire_->connect(
+                              connection_, socket_,
+                              [this](VideoSources sources) { publish(std::move(sources)); },
+                              [this] { g_main_loop_quit(loop_); });
+                      });
         std::vector<GSource*> sources;
-        if (pipeWire_ != nullptr) {
-            sources.push_back(watch(pipeWire_));
-        }
         if (connection_ >= 0) {
             sources.push_back(g_unix_fd_source_new(connection_, GIOCondition(G_IO_HUP | G_IO_ERR)));
             g_source_set_callback(sources.back(), G_SOURCE_FUNC(&SourceDirectory::onClosed), this,
                                   nullptr);
-            g_source_attach(sources.back(), g_main_loop_get_context(loop_));
+            g_source_attach(sources.back(), context);
         }
         sources.push_back(g_timeout_source_new(guint(kSocketPoll.count())));
         g_source_set_callback(sources.back(), &SourceDirectory::onCheck, this, nullptr);
-        g_source_attach(sources.back(), g_main_loop_get_context(loop_));
-        republish();
+        g_source_attach(sources.back(), context);
+        // PipeWire's cameras are known once it has answered.
+        if (!onPipeWire_) {
+            republish();
+        }
 
         g_main_loop_run(loop_);
         forget();
+        if (pipeWire_) {
+            pipeWire_->disconnect();
+        }
+        onPipeWire_ = false;
         for (GSource* source : sources) {
             g_source_destroy(source);
             g_source_unref(source);
+        }
+        if (connection_ >= 0) {
+            ::close(connection_);
+            connection_ = -1;
         }
     }
 
@@ -319,12 +266,19 @@ private:
         return G_SOURCE_CONTINUE;
     }
 
-    /// The PipeWire provider hides the V4L2 one: it offers the same cameras.
-    void republish() { publish(sourcesOf(pipeWire_ != nullptr ? pipeWire_ : v4l2_)); }
+    /// PipeWire hides the V4L2 provider: it offers the same cameras.
+    void republish() {
+        if (!onPipeWire_) {
+            publish(sourcesOf(v4l2_));
+        }
+    }
 
     void publish(VideoSources sources) {
         {
             const std::lock_guard lock(mutex_);
+            if (!sources_) {
+                knownSince_ = Clock::now();
+            }
             sources_ = std::move(sources);
         }
         changed_.notify_all();
@@ -339,15 +293,17 @@ private:
     // The directory's own thread only.
     GMainLoop* loop_ = nullptr;
     GstDeviceProvider* v4l2_ = nullptr;
-    GstDeviceProvider* pipeWire_ = nullptr;
-    /// Every PipeWire provider that started, the current one last; none is ever stopped.
-    std::vector<GstDeviceProvider*> started_;
+    /// Made for the first PipeWire, and kept for every one after it.
+    std::unique_ptr<PipeWireCameras> pipeWire_;
+    bool onPipeWire_ = false;
     QString socket_;
     int connection_ = -1;
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<VideoSources> sources_;
+    /// When the cameras became known, after the start or since PipeWire came back.
+    Clock::time_point knownSince_;
     bool isLoading_ = false;
     bool exiting_ = false;
 };
@@ -370,16 +326,23 @@ std::optional<VideoSources> knownVideoSources() {
     return directory().known();
 }
 
+std::optional<VideoSources> awaitVideoSources(Clock::time_point until) {
+    return directory().waitUntil(until, [](const auto& sources) { return sources.has_value(); });
+}
+
 std::optional<VideoSource> findVideoSource(const QString& key, Clock::time_point until) {
-    const std::optional<VideoSources> sources = directory().waitUntil(until);
-    if (!sources || sources->empty()) {
-        return std::nullopt;
-    }
-    if (key.isEmpty()) {
-        return sources->front();
-    }
-    const auto found = std::ranges::find(*sources, key, &VideoSource::key);
-    return found == sources->end() ? std::nullopt : std::optional(*found);
+    const auto lookUp = [&](const std::optional<VideoSources>& sources) -> const VideoSource* {
+        if (!sources || sources->empty()) {
+            return nullptr;
+        }
+        const auto found =
+            key.isEmpty() ? sources->begin() : std::ranges::find(*sources, key, &VideoSource::key);
+        return found == sources->end() ? nullptr : &*found;
+    };
+    const std::optional<VideoSources> sources = directory().waitWhileNew(
+        until, kCamerasReturn, [&](const auto& now) { return lookUp(now) != nullptr; });
+    const VideoSource* found = lookUp(sources);
+    return found != nullptr ? std::optional(*found) : std::nullopt;
 }
 
 } // namespace kestova::gst

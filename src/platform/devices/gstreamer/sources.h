@@ -38,9 +38,14 @@ using VideoSources = std::vector<VideoSource>;
 /// yet to hear of any since it started or since PipeWire came back.
 std::optional<VideoSources> knownVideoSources();
 
-/// A background thread, or a caller that asked to wait. The camera whose key is `key`, or the
-/// default one for an empty key, once the thread has heard of the cameras. Absent when it is not
-/// listed, or when nothing was heard by `until`.
+/// A caller that asked to wait. The cameras, once the thread has heard of them; absent when it has
+/// heard nothing by `until`.
+std::optional<VideoSources> awaitVideoSources(std::chrono::steady_clock::time_point until);
+
+/// A background thread. The camera whose key is `key`, or the default one for an empty key, once
+/// it is listed. While the cameras are newly known, as after a restart of PipeWire, one that is
+/// not listed may be on its way, and is waited for until `until`. Absent when it is not listed by
+/// then, or when the cameras have long been known without it.
 std::optional<VideoSource> findVideoSource(const QString& key,
                                            std::chrono::steady_clock::time_point until);
 
