@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -107,6 +108,33 @@ Footprint settledFootprint() {
         return same >= kSameReadings;
     })) << "the process never came to rest";
     return last;
+}
+
+// Where the compiler lacks __has_feature, Qt's headers define it as false for every feature, so
+// GCC's own marks are asked first.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KESTOVA_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KESTOVA_SANITIZED_HEAP 1
+#endif
+#endif
+
+#ifdef KESTOVA_SANITIZED_HEAP
+// From the sanitizers' runtime, whose header GCC does not ship.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+/// What the heap holds for the process: the bytes allocated and not yet freed. Unlike the resident
+/// size it leaves out what the allocator keeps of freed memory, and what a sanitizer holds back
+/// from reuse, so that it moves only with what is still pointed to.
+std::size_t heapInUse() {
+#ifdef KESTOVA_SANITIZED_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
 }
 
 /// A PipeWire socket that takes each connection and closes it at once, as a PipeWire that is
@@ -244,6 +272,50 @@ TEST_F(PipeWireRestarts, AStartMadeAsPipeWireComesBackWaitsForItsCamera) {
     ASSERT_TRUE(showCamera());
     EXPECT_TRUE(receiver->arrivals.waitFor(3));
     EXPECT_EQ(receiver->losses.count(), 0U) << "the start gave up before its camera came back";
+}
+
+/// Captures opened and closed, one after another, as a host that runs for long opens them.
+class RepeatedCaptures : public RealCamera {
+protected:
+    /// Opens a capture, takes a few frames and closes it. The frames go to a receiver of the
+    /// capture's own, which keeps them, so that they end with it.
+    void capture(int round) {
+        const auto receiver = std::make_shared<Receiver>();
+        const auto service = KestovaCameraService::initWithConfig(
+            portraitVideoConfig(kSessionPreset640x480, CameraPosition::Front), nullptr);
+        service->setDelegate(receiver);
+        service->startCamera();
+        ASSERT_TRUE(receiver->arrivals.waitFor(3)) << "no frame in capture " << round;
+        service->stopCamera();
+    }
+};
+
+TEST_F(RepeatedCaptures, LeaveNoMemoryBehind) {
+    // The first captures load what stays loaded: GStreamer's plugins, PipeWire's context, the
+    // converter's tables.
+    constexpr int kWarmUp = 3;
+    // More captures after those; a single 640x480 frame left behind by each would come to 24 MB,
+    // three frames as a receiver that outlives its capture keeps them to 72 MB.
+    constexpr int kCaptures = 20;
+    constexpr std::size_t kBound = 8U << 20U;
+    ASSERT_TRUE(cameras->start(u"webcam"_s, kWebcam, 30, {VirtualCameras::kStamps}));
+    for (int round = 0; round < kWarmUp && !HasFatalFailure(); ++round) {
+        capture(round);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    (void)settledFootprint();
+    const std::size_t first = heapInUse();
+    ASSERT_GT(first, 0U) << "the heap cannot be measured in this build";
+
+    for (int round = kWarmUp; round < kWarmUp + kCaptures && !HasFatalFailure(); ++round) {
+        capture(round);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    (void)settledFootprint();
+    const std::size_t last = heapInUse();
+    EXPECT_LT(last, first + kBound)
+        << "the heap held " << first << " bytes after " << kWarmUp << " captures, and " << last
+        << " after " << kCaptures << " more";
 }
 
 TEST(PipeWireHangingUp, IsAskedAgainAndAgainAtNoCost) {
