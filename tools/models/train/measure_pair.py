@@ -52,17 +52,8 @@ def _placed(centre, length, limit):
 
 def engine_input(frame, box):
     """What the engine's anti-spoof net is shown of an upright frame: all of it, or a 3 : 4 crop."""
-    height, width = frame.shape[:2]
-    x1, y1, x2, y2 = box
-    w, h = x2 - x1, y2 - y1
-    if width > height or w * h / (width * height) < 0.04:
-        widest, tallest = int(min(w * 2.7, width)), int(min(h * 3.6, height))
-        across = min(widest, int(tallest / 3.6 * 2.7))
-        along = min(tallest, int(across / 2.7 * 3.6))
-        left, right = _placed(x1 + w // 2, across, width)
-        top, bottom = _placed(y1 + h // 2, along, height)
-        frame = frame[max(top, 0) : bottom, max(left, 0) : right]
-    return cv2.resize(frame, pair.INPUT_SIZE)
+    left, top, width, height = shown_rect(frame, box)
+    return cv2.resize(frame[top : top + height, left : left + width], pair.INPUT_SIZE)
 
 
 def shown_rect(frame, box):
